@@ -1,0 +1,221 @@
+#include "engine/core/node.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/print.h"
+#include "engine/core/scene_tree.h"
+
+namespace engine {
+
+Node::Node(std::string name) : name_(name.empty() ? std::string("Node") : std::move(name)) {}
+
+Node::~Node() {
+  // Children go first, deepest first, while their parent still exists.
+  while (!children_.empty()) children_.pop_back();
+}
+
+void Node::set_name(std::string name) {
+  if (name.empty()) name = "Node";
+  name_ = parent_ ? parent_->unique_child_name(std::move(name), this) : std::move(name);
+}
+
+std::string Node::unique_child_name(std::string wanted, const Node* except) const {
+  auto taken = [&](const std::string& n) {
+    return std::any_of(children_.begin(), children_.end(),
+                       [&](const auto& c) { return c.get() != except && c->name_ == n; });
+  };
+  if (!taken(wanted)) return wanted;
+  for (int i = 2;; ++i) {
+    std::string candidate = wanted + std::to_string(i);
+    if (!taken(candidate)) return candidate;
+  }
+}
+
+std::string Node::path() const {
+  std::vector<const Node*> chain;
+  for (const Node* n = this; n; n = n->parent_) chain.push_back(n);
+  std::string p;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    p += '/';
+    p += (*it)->name_;
+  }
+  return p;
+}
+
+Node* Node::child(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+
+std::vector<Node*> Node::children() const {
+  std::vector<Node*> out;
+  out.reserve(children_.size());
+  for (const auto& c : children_) out.push_back(c.get());
+  return out;
+}
+
+int Node::index() const {
+  if (!parent_) return -1;
+  for (std::size_t i = 0; i < parent_->children_.size(); ++i) {
+    if (parent_->children_[i].get() == this) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool Node::is_ancestor_of(const Node* other) const {
+  for (const Node* n = other ? other->parent_ : nullptr; n; n = n->parent_) {
+    if (n == this) return true;
+  }
+  return false;
+}
+
+Node* Node::add_child(std::unique_ptr<Node> child) {
+  assert(child && "add_child: null child");
+  assert(!child->parent_ && "add_child: the node already has a parent");
+  assert(child.get() != this && !child->is_ancestor_of(this) && "add_child: would make a cycle");
+  Node* c = child.get();
+  c->name_ = unique_child_name(c->name_, nullptr);
+  c->parent_ = this;
+  children_.push_back(std::move(child));
+  if (tree_) {
+    tree_->structure_changed();
+    c->propagate_enter(tree_);
+    c->propagate_ready();
+  }
+  on_children_changed();
+  return c;
+}
+
+std::unique_ptr<Node> Node::remove_child(Node* child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+  if (it == children_.end()) {
+    print_parts("remove_child: ", child ? child->name() : std::string("(null)"), " is not a child of ", path());
+    return nullptr;
+  }
+  if (tree_) child->propagate_exit();
+  // propagate_exit may have changed the child list; look the child up again.
+  it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+  std::unique_ptr<Node> owned = std::move(*it);
+  children_.erase(it);
+  owned->parent_ = nullptr;
+  on_children_changed();
+  return owned;
+}
+
+void Node::move_child(Node* child, std::size_t to_index) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+  if (it == children_.end()) return;
+  std::unique_ptr<Node> owned = std::move(*it);
+  children_.erase(it);
+  to_index = std::min(to_index, children_.size());
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(to_index), std::move(owned));
+  if (tree_) tree_->structure_changed();
+  on_children_changed();
+}
+
+void Node::queue_free() {
+  if (queued_for_deletion_) return;
+  queued_for_deletion_ = true;
+  if (tree_) {
+    tree_->queue_delete(this);
+    return;
+  }
+  // Outside a tree nothing walks us; a node with a parent is removed from
+  // it, a topmost node belongs to whoever holds it and is only marked.
+  if (parent_) parent_->remove_child(this).reset();
+}
+
+Node* Node::get_node_or_null(std::string_view path) const {
+  const Node* at = this;
+  if (!path.empty() && path.front() == '/') {
+    while (at->parent_) at = at->parent_;
+    path.remove_prefix(1);
+    // The first element names the topmost node itself.
+    const auto slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    if (first != at->name_) return nullptr;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      at = at->parent_;
+    } else {
+      const Node* next = nullptr;
+      for (const auto& c : at->children_) {
+        if (c->name_ == part) {
+          next = c.get();
+          break;
+        }
+      }
+      at = next;
+    }
+    if (!at) return nullptr;
+  }
+  return const_cast<Node*>(at);
+}
+
+Node* Node::get_node(std::string_view path) const {
+  Node* n = get_node_or_null(path);
+  if (!n) print_parts("Node not found: \"", std::string(path), "\" (relative to ", this->path(), ")");
+  return n;
+}
+
+Node* Node::find_node(std::string_view name, bool recursive) const {
+  for (const auto& c : children_) {
+    if (c->name_ == name) return c.get();
+  }
+  if (!recursive) return nullptr;
+  for (const auto& c : children_) {
+    if (Node* found = c->find_node(name, true)) return found;
+  }
+  return nullptr;
+}
+
+bool Node::can_process() const {
+  if (!tree_) return false;
+  if (!tree_->paused()) return true;
+  for (const Node* n = this; n; n = n->parent_) {
+    if (n->process_mode_ == ProcessMode::Always) return true;
+    if (n->process_mode_ == ProcessMode::Pausable) return false;
+  }
+  return false;
+}
+
+void Node::propagate_enter(SceneTree* tree) {
+  tree_ = tree;
+  on_enter_tree();
+  tree_entered.emit();
+  // Children may be added by the hook above; walk the list as it is now.
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    if (!children_[i]->tree_) children_[i]->propagate_enter(tree);
+  }
+}
+
+void Node::propagate_ready() {
+  // Children are ready before their parent, as a parent's ready may use them.
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    if (children_[i]->tree_ && !children_[i]->ready_) children_[i]->propagate_ready();
+  }
+  if (!tree_ || ready_) return;
+  ready_ = true;
+  on_ready();
+  ready_signal.emit();
+}
+
+void Node::propagate_exit() {
+  for (std::size_t i = children_.size(); i-- > 0;) {
+    if (i < children_.size() && children_[i]->tree_) children_[i]->propagate_exit();
+  }
+  tree_exiting.emit();
+  on_exit_tree();
+  if (tree_) {
+    tree_->structure_changed();
+    tree_->node_removed(this);
+  }
+  tree_ = nullptr;
+  // ready stays set: a node that enters again does not run on_ready twice.
+}
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+// Node: the named element of the scene tree. A node owns its children (in
+// order, names unique among siblings), knows its parent and, while inside a
+// tree, the SceneTree that drives it. Behaviours derive from Node and
+// override the on_* hooks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/signal.h"
+
+namespace engine {
+
+class SceneTree;
+struct InputEvent;
+
+// Whether a node keeps running while the tree is paused.
+enum class ProcessMode { Inherit, Pausable, Always };
+
+class Node {
+ public:
+  explicit Node(std::string name = "Node");
+  virtual ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  // ---- names and paths
+  const std::string& name() const { return name_; }
+  // Renames; a clash with a sibling gets a numbered suffix.
+  void set_name(std::string name);
+  // Absolute path such as "/root/universe/earth"; a node outside a tree
+  // gives the path from its topmost ancestor.
+  std::string path() const;
+
+  // ---- hierarchy
+  Node* parent() const { return parent_; }
+  std::size_t child_count() const { return children_.size(); }
+  Node* child(std::size_t index) const;
+  std::vector<Node*> children() const;
+  // Position among the parent's children, or -1 without a parent.
+  int index() const;
+  bool is_ancestor_of(const Node* other) const;
+
+  // Adds a child at the end and returns it. Entering the tree (and ready)
+  // happens now when this node is inside a tree.
+  Node* add_child(std::unique_ptr<Node> child);
+  template <typename T, typename... A>
+  T* make_child(A&&... args) {
+    return static_cast<T*>(add_child(std::make_unique<T>(std::forward<A>(args)...)));
+  }
+  // Detaches a child (exit hooks run first) and hands ownership back.
+  std::unique_ptr<Node> remove_child(Node* child);
+  void move_child(Node* child, std::size_t to_index);
+  // Deletes the node at the end of the frame (at once when it is in no tree).
+  void queue_free();
+  bool is_queued_for_deletion() const { return queued_for_deletion_; }
+
+  // ---- lookup
+  // Relative ("camera_target/camera_int", "..", ".") or absolute ("/root/x").
+  // get_node prints a line when nothing is there; the others are silent.
+  Node* get_node(std::string_view path) const;
+  Node* get_node_or_null(std::string_view path) const;
+  bool has_node(std::string_view path) const { return get_node_or_null(path) != nullptr; }
+  template <typename T>
+  T* get_node_as(std::string_view path) const {
+    return dynamic_cast<T*>(get_node_or_null(path));
+  }
+  // First descendant (depth first, in child order) with this exact name.
+  Node* find_node(std::string_view name, bool recursive = true) const;
+  template <typename T>
+  T* find_node_as(std::string_view name, bool recursive = true) const {
+    return dynamic_cast<T*>(find_node(name, recursive));
+  }
+
+  // ---- tree membership
+  SceneTree* tree() const { return tree_; }
+  bool is_inside_tree() const { return tree_ != nullptr; }
+  bool is_ready() const { return ready_; }
+
+  // ---- processing
+  ProcessMode process_mode() const { return process_mode_; }
+  void set_process_mode(ProcessMode mode) { process_mode_ = mode; }
+  // True when the node runs now (not paused, or set to run while paused).
+  bool can_process() const;
+  void set_process(bool on) { process_enabled_ = on; }
+  void set_physics_process(bool on) { physics_process_enabled_ = on; }
+  bool is_processing() const { return process_enabled_; }
+  bool is_physics_processing() const { return physics_process_enabled_; }
+
+  // Connections owned by this node end when it is destroyed.
+  std::weak_ptr<void> lifetime() const { return life_; }
+
+  Signal<> tree_entered;
+  Signal<> ready_signal;
+  Signal<> tree_exiting;
+
+ protected:
+  virtual void on_enter_tree() {}
+  virtual void on_ready() {}
+  virtual void on_exit_tree() {}
+  virtual void on_process(double /*delta*/) {}
+  virtual void on_physics_process(double /*delta*/) {}
+  // Every input event, before the interface; mark it handled on the tree to stop it.
+  virtual void on_input(const InputEvent& /*event*/) {}
+  // Input that neither the interface nor on_input consumed.
+  virtual void on_unhandled_input(const InputEvent& /*event*/) {}
+  virtual void on_focus_changed(bool /*focused*/) {}
+  // A child was added or removed (for containers that lay children out).
+  virtual void on_children_changed() {}
+
+ private:
+  friend class SceneTree;
+
+  std::string unique_child_name(std::string wanted, const Node* except) const;
+  void propagate_enter(SceneTree* tree);
+  void propagate_ready();
+  void propagate_exit();
+
+  std::string name_;
+  Node* parent_ = nullptr;
+  std::vector<std::unique_ptr<Node>> children_;
+  SceneTree* tree_ = nullptr;
+  bool ready_ = false;
+  bool queued_for_deletion_ = false;
+  bool process_enabled_ = true;
+  bool physics_process_enabled_ = true;
+  ProcessMode process_mode_ = ProcessMode::Inherit;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/core/print.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+std::mutex& print_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+PrintSink& current_sink() {
+  static PrintSink sink;
+  return sink;
+}
+
+}  // namespace
+
+void print(std::string_view line) {
+  std::lock_guard lock(print_mutex());
+  if (current_sink()) {
+    current_sink()(line);
+    return;
+  }
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void set_print_sink(PrintSink sink) {
+  std::lock_guard lock(print_mutex());
+  current_sink() = std::move(sink);
+}
+
+PrintCapture::PrintCapture() {
+  std::lock_guard lock(print_mutex());
+  previous_ = current_sink();
+  current_sink() = [this](std::string_view line) { lines_.emplace_back(line); };
+}
+
+PrintCapture::~PrintCapture() {
+  std::lock_guard lock(print_mutex());
+  current_sink() = std::move(previous_);
+}
+
+bool PrintCapture::contains(std::string_view line) const {
+  return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+}
+
+}  // namespace engine

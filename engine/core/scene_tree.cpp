@@ -1,0 +1,247 @@
+#include "engine/core/scene_tree.h"
+
+#include <algorithm>
+
+#include "engine/core/print.h"
+
+namespace engine {
+
+SceneTree::SceneTree(Clock::Kind clock)
+    : clock_(clock), root_(std::make_unique<Node>("root")), input_map_(InputMap::with_default_actions()) {
+  root_->set_process_mode(ProcessMode::Pausable);
+  root_->propagate_enter(this);
+  root_->propagate_ready();
+  pending_input_.reserve(64);
+  input_batch_.reserve(64);
+  removed_during_walk_.reserve(64);
+}
+
+SceneTree::~SceneTree() {
+  // Let every node hear that it leaves, then free it; deferred work is dropped.
+  root_->propagate_exit();
+  delete_queue_.clear();
+  root_.reset();
+}
+
+// ---------------------------------------------------------------- walking
+
+void SceneTree::rebuild_order() {
+  order_.clear();
+  // Depth first, parents before children, siblings in order.
+  std::vector<Node*> stack{root_.get()};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    order_.push_back(n);
+    for (std::size_t i = n->children_.size(); i-- > 0;) stack.push_back(n->children_[i].get());
+  }
+  order_dirty_ = false;
+}
+
+bool SceneTree::skip(Node* n) const {
+  // Removed nodes may already be destroyed: compare the pointer before touching it.
+  if (std::find(removed_during_walk_.begin(), removed_during_walk_.end(), n) != removed_during_walk_.end()) {
+    return true;
+  }
+  return n->tree_ != this || n->queued_for_deletion_;
+}
+
+template <typename F>
+void SceneTree::walk(F&& visit, bool reverse) {
+  if (order_dirty_) rebuild_order();
+  ++walking_;
+  // Index over the order as it was when the walk began; nodes added during
+  // the walk join the next one.
+  const std::size_t n = order_.size();
+  const std::vector<Node*>& order = order_;
+  for (std::size_t k = 0; k < n; ++k) {
+    // A structural change rebuilds order_ only after the walk, so indices stay valid.
+    Node* node = order[reverse ? n - 1 - k : k];
+    if (skip(node)) continue;
+    if (!visit(node)) break;
+  }
+  if (--walking_ == 0) removed_during_walk_.clear();
+}
+
+void SceneTree::node_removed(Node* node) {
+  if (walking_ > 0) removed_during_walk_.push_back(node);
+  // A node that leaves the tree belongs to whoever took it; it is no longer ours to free.
+  delete_queue_.erase(std::remove(delete_queue_.begin(), delete_queue_.end(), node), delete_queue_.end());
+}
+
+void SceneTree::structure_changed() {
+  // While a walk runs the cached order must stay as it is.
+  if (walking_ == 0) {
+    order_dirty_ = true;
+  } else {
+    order_dirty_after_walk_ = true;
+  }
+}
+
+// ---------------------------------------------------------------- frame
+
+void SceneTree::frame(double delta) {
+  if (delta < 0) delta = 0;
+  ++process_frames_;
+  clock_.advance(delta);
+  input_map_.begin_frame(process_frames_);
+
+  // Input: take the queue as it stands; events queued while handling wait a frame.
+  input_batch_.clear();
+  {
+    std::lock_guard lock(deferred_mutex_);
+    std::swap(input_batch_, pending_input_);
+  }
+  for (const InputEvent& e : input_batch_) dispatch_input(e);
+
+  accumulator_ += delta;
+  int ticks = 0;
+  while (accumulator_ + 1e-9 >= kPhysicsDelta && ticks < kMaxTicksPerFrame) {
+    accumulator_ -= kPhysicsDelta;
+    physics_tick();
+    ++ticks;
+  }
+  if (ticks == kMaxTicksPerFrame) accumulator_ = std::min(accumulator_, kPhysicsDelta);
+
+  process_nodes(delta);
+  flush_deferred();
+  delete_queued();
+}
+
+void SceneTree::run_ticks(int n) {
+  for (int i = 0; i < n && !quit_requested_; ++i) frame(kPhysicsDelta);
+}
+
+void SceneTree::physics_tick() {
+  ++physics_frames_;
+  in_physics_tick_ = true;
+  input_map_.begin_physics_tick(physics_frames_);
+  walk([&](Node* node) {
+    if (node->physics_process_enabled_ && node->can_process()) node->on_physics_process(kPhysicsDelta);
+    return true;
+  });
+  if (!paused_) {
+    for (std::size_t i = 0; i < steppers_.size(); ++i) steppers_[i].fn(kPhysicsDelta);
+  }
+  input_map_.end_physics_tick();
+  in_physics_tick_ = false;
+  if (order_dirty_after_walk_) {
+    order_dirty_after_walk_ = false;
+    order_dirty_ = true;
+  }
+}
+
+void SceneTree::process_nodes(double delta) {
+  walk([&](Node* node) {
+    if (node->process_enabled_ && node->can_process()) node->on_process(delta);
+    return true;
+  });
+  if (order_dirty_after_walk_) {
+    order_dirty_after_walk_ = false;
+    order_dirty_ = true;
+  }
+}
+
+// ---------------------------------------------------------------- input
+
+void SceneTree::push_input(const InputEvent& event) {
+  std::lock_guard lock(deferred_mutex_);
+  pending_input_.push_back(event);
+}
+
+void SceneTree::dispatch_input(const InputEvent& event) {
+  if (event.type == InputType::Key || event.type == InputType::MouseButton || event.type == InputType::Touch ||
+      event.type == InputType::JoyButton || event.type == InputType::JoyAxis) {
+    input_map_.handle_event(event);
+  }
+  input_handled_ = false;
+  walk(
+      [&](Node* node) {
+        if (node->can_process()) node->on_input(event);
+        return !input_handled_;
+      },
+      true);
+  if (!input_handled_ && gui_handler_ && gui_handler_(event)) input_handled_ = true;
+  if (!input_handled_) {
+    // Deepest and last nodes hear unhandled input first, as they are drawn on top.
+    walk(
+        [&](Node* node) {
+          if (node->can_process()) node->on_unhandled_input(event);
+          return !input_handled_;
+        },
+        true);
+  }
+  if (!input_handled_ && !paused_ && event.is_pointer() && pick_handler_) pick_handler_(event);
+  if (order_dirty_after_walk_) {
+    order_dirty_after_walk_ = false;
+    order_dirty_ = true;
+  }
+}
+
+// ---------------------------------------------------------------- services
+
+int SceneTree::add_physics_stepper(Stepper stepper) {
+  const int id = ++next_stepper_id_;
+  steppers_.push_back({id, std::move(stepper)});
+  return id;
+}
+
+void SceneTree::remove_physics_stepper(int id) {
+  steppers_.erase(std::remove_if(steppers_.begin(), steppers_.end(), [&](const auto& s) { return s.id == id; }),
+                  steppers_.end());
+}
+
+void SceneTree::call_deferred(std::function<void()> fn) {
+  std::lock_guard lock(deferred_mutex_);
+  deferred_.push_back(std::move(fn));
+}
+
+void SceneTree::flush_deferred() {
+  // Calls queued by deferred calls run in the same flush, up to a bound that
+  // stops a call that keeps re-queueing itself from hanging the frame.
+  for (int round = 0; round < 64; ++round) {
+    {
+      std::lock_guard lock(deferred_mutex_);
+      if (deferred_.empty()) return;
+      deferred_batch_.clear();
+      std::swap(deferred_batch_, deferred_);
+    }
+    for (auto& fn : deferred_batch_) fn();
+  }
+}
+
+void SceneTree::queue_delete(Node* node) { delete_queue_.push_back(node); }
+
+void SceneTree::delete_queued() {
+  while (!delete_queue_.empty()) {
+    std::vector<Node*> batch;
+    batch.swap(delete_queue_);
+    // Every node in the batch is still in the tree here. Keep only the
+    // topmost ones: their descendants go with them.
+    std::vector<Node*> tops;
+    for (Node* n : batch) {
+      bool ancestor_queued = false;
+      for (Node* p = n->parent_; p && !ancestor_queued; p = p->parent_) ancestor_queued = p->queued_for_deletion_;
+      if (!ancestor_queued && n != root_.get()) tops.push_back(n);
+    }
+    for (Node* n : tops) {
+      if (Node* parent = n->parent_) parent->remove_child(n).reset();
+    }
+  }
+}
+
+void SceneTree::quit(int exit_code) {
+  quit_requested_ = true;
+  exit_code_ = exit_code;
+}
+
+void SceneTree::notify_focus(bool focused) {
+  focused_ = focused;
+  if (!focused) input_map_.release_all();
+  walk([&](Node* node) {
+    node->on_focus_changed(focused);
+    return true;
+  });
+}
+
+}  // namespace engine
