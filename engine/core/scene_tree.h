@@ -12,6 +12,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -81,6 +84,23 @@ class SceneTree {
   std::uint64_t process_frames() const { return process_frames_; }
   bool in_physics_tick() const { return in_physics_tick_; }
 
+  // ---- services: layers above the core (the physics world, the current
+  // camera's registry, the audio server) hang one object of each type here so
+  // nodes find them through their tree. The tree does not own them.
+  template <typename T>
+  void set_service(T* service) {
+    if (service) {
+      services_[std::type_index(typeid(T))] = service;
+    } else {
+      services_.erase(std::type_index(typeid(T)));
+    }
+  }
+  template <typename T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
   // ---- called by Node
   void structure_changed();
   void node_removed(Node* node);
@@ -102,6 +122,7 @@ class SceneTree {
   void walk(F&& visit, bool reverse = false);
 
   Clock clock_;
+  std::unordered_map<std::type_index, void*> services_;
   std::unique_ptr<Node> root_;
   InputMap input_map_;
   EventHandler gui_handler_;
