@@ -55,7 +55,10 @@ bool InputMap::has_action(std::string_view name) const { return find(name) != nu
 void InputMap::bind(std::string_view name, InputBinding binding) {
   Action* a = find(name);
   assert(a && "bind: unknown action");
-  if (a) a->bindings.push_back(binding);
+  if (a) {
+    a->bindings.push_back(binding);
+    a->holds.emplace_back();
+  }
 }
 
 void InputMap::bind_key(std::string_view name, int key_code) {
@@ -100,6 +103,17 @@ bool InputMap::event_is_action(const InputEvent& event, std::string_view name) c
   return std::any_of(a->bindings.begin(), a->bindings.end(), [&](const InputBinding& b) { return matches(b, event); });
 }
 
+void InputMap::update_from_holds(Action& a) {
+  bool down = a.code_hold.down;
+  float strength = down ? a.code_hold.strength : 0.0f;
+  for (const Hold& h : a.holds) {
+    if (!h.down) continue;
+    down = true;
+    strength = std::max(strength, h.strength);
+  }
+  set_state(a, down, strength);
+}
+
 void InputMap::set_state(Action& a, bool down, float strength) {
   if (down && !a.pressed) {
     a.pressed_frame = frame_;
@@ -119,19 +133,24 @@ bool InputMap::handle_event(const InputEvent& event) {
   if (event.type == InputType::Key && event.echo) return false;
   bool matched = false;
   for (auto& a : actions_) {
-    for (const auto& b : a.bindings) {
+    bool touched = false;
+    for (std::size_t i = 0; i < a.bindings.size(); ++i) {
+      const InputBinding& b = a.bindings[i];
       if (!matches(b, event)) continue;
-      matched = true;
+      touched = true;
+      Hold& h = a.holds[i];
       if (event.type == InputType::JoyAxis) {
         const float v = event.axis_value * b.axis_sign;
-        const bool down = v > a.deadzone;
+        h.down = v > a.deadzone;
         // Strength rises from 0 at the dead zone's edge to 1 at full tilt.
-        const float s = down ? std::clamp((v - a.deadzone) / (1.0f - a.deadzone), 0.0f, 1.0f) : 0.0f;
-        set_state(a, down, s);
+        h.strength = h.down ? std::clamp((v - a.deadzone) / (1.0f - a.deadzone), 0.0f, 1.0f) : 0.0f;
       } else {
-        set_state(a, event.pressed, 1.0f);
+        h.down = event.pressed;
+        h.strength = event.pressed ? 1.0f : 0.0f;
       }
     }
+    if (touched) update_from_holds(a);
+    matched |= touched;
   }
   return matched;
 }
@@ -139,13 +158,17 @@ bool InputMap::handle_event(const InputEvent& event) {
 void InputMap::action_press(std::string_view name, float strength) {
   Action* a = find(name);
   assert(a && "action_press: unknown action");
-  if (a) set_state(*a, true, strength);
+  if (!a) return;
+  a->code_hold = {true, strength};
+  update_from_holds(*a);
 }
 
 void InputMap::action_release(std::string_view name) {
   Action* a = find(name);
   assert(a && "action_release: unknown action");
-  if (a) set_state(*a, false, 0);
+  if (!a) return;
+  a->code_hold = {};
+  update_from_holds(*a);
 }
 
 bool InputMap::is_action_pressed(std::string_view name) const {
@@ -171,7 +194,11 @@ float InputMap::get_action_strength(std::string_view name) const {
 }
 
 void InputMap::release_all() {
-  for (auto& a : actions_) set_state(a, false, 0);
+  for (auto& a : actions_) {
+    a.code_hold = {};
+    for (Hold& h : a.holds) h = {};
+    set_state(a, false, 0);
+  }
 }
 
 }  // namespace engine

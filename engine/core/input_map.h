@@ -50,7 +50,9 @@ class InputMap {
   bool event_is_action(const InputEvent& event, std::string_view name) const;
 
   // Holds an action as if its control were down (the touch joystick does this).
+  // Pressing again changes the strength of that hold.
   void action_press(std::string_view name, float strength = 1.0f);
+  // Lets go of the hold made by action_press; a key still down keeps the action held.
   void action_release(std::string_view name);
 
   bool is_action_pressed(std::string_view name) const;
@@ -69,10 +71,19 @@ class InputMap {
   void release_all();
 
  private:
+  // One control's hold on an action.
+  struct Hold {
+    bool down = false;
+    float strength = 0;
+  };
+
   struct Action {
     std::string name;
     float deadzone = 0.2f;
     std::vector<InputBinding> bindings;
+    // The action is held while any of its controls (or a code press) holds it.
+    std::vector<Hold> holds;  // one per binding
+    Hold code_hold;
     bool pressed = false;
     float strength = 0;
     std::uint64_t pressed_frame = 0, released_frame = 0;
@@ -84,6 +95,7 @@ class InputMap {
   const Action* find(std::string_view name) const;
   static bool matches(const InputBinding& b, const InputEvent& e);
   void set_state(Action& a, bool down, float strength);
+  void update_from_holds(Action& a);
 
   std::vector<Action> actions_;
   std::uint64_t frame_ = 0;

@@ -8,7 +8,22 @@
 
 namespace engine {
 
-Node::Node(std::string name) : name_(name.empty() ? std::string("Node") : std::move(name)) {}
+namespace {
+
+// A '/' would split the name when a path is read; it becomes '_' (asset
+// files may carry such names).
+std::string valid_name(std::string name) {
+  if (name.empty()) return "Node";
+  if (name.find('/') == std::string::npos) return name;
+  std::string fixed = name;
+  std::replace(fixed.begin(), fixed.end(), '/', '_');
+  print_parts("Node name \"", name, "\" holds '/': renamed to \"", fixed, "\"");
+  return fixed;
+}
+
+}  // namespace
+
+Node::Node(std::string name) : name_(valid_name(std::move(name))) {}
 
 Node::~Node() {
   // Children go first, deepest first, while their parent still exists.
@@ -16,7 +31,7 @@ Node::~Node() {
 }
 
 void Node::set_name(std::string name) {
-  if (name.empty()) name = "Node";
+  name = valid_name(std::move(name));
   name_ = parent_ ? parent_->unique_child_name(std::move(name), this) : std::move(name);
 }
 
@@ -113,6 +128,10 @@ void Node::move_child(Node* child, std::size_t to_index) {
 
 void Node::queue_free() {
   if (queued_for_deletion_) return;
+  if (tree_ && tree_->root() == this) {
+    print("queue_free: the root node stays");
+    return;
+  }
   queued_for_deletion_ = true;
   if (tree_) {
     tree_->queue_delete(this);
@@ -163,11 +182,10 @@ Node* Node::get_node(std::string_view path) const {
 }
 
 Node* Node::find_node(std::string_view name, bool recursive) const {
+  // Depth first: a child, then everything under it, then the next child.
   for (const auto& c : children_) {
     if (c->name_ == name) return c.get();
-  }
-  if (!recursive) return nullptr;
-  for (const auto& c : children_) {
+    if (!recursive) continue;
     if (Node* found = c->find_node(name, true)) return found;
   }
   return nullptr;
@@ -185,6 +203,8 @@ bool Node::can_process() const {
 
 void Node::propagate_enter(SceneTree* tree) {
   tree_ = tree;
+  // Freed while outside any tree: the tree it enters finishes the job.
+  if (queued_for_deletion_) tree->queue_delete(this);
   on_enter_tree();
   tree_entered.emit();
   // Children may be added by the hook above; walk the list as it is now.
@@ -215,6 +235,8 @@ void Node::propagate_exit() {
     tree_->node_removed(this);
   }
   tree_ = nullptr;
+  // Out of the tree it is off the deletion queue too: whoever took it owns it again.
+  queued_for_deletion_ = false;
   // ready stays set: a node that enters again does not run on_ready twice.
 }
 

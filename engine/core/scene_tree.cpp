@@ -1,6 +1,7 @@
 #include "engine/core/scene_tree.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/print.h"
 
@@ -60,7 +61,15 @@ void SceneTree::walk(F&& visit, bool reverse) {
     if (skip(node)) continue;
     if (!visit(node)) break;
   }
-  if (--walking_ == 0) removed_during_walk_.clear();
+  if (--walking_ == 0) {
+    removed_during_walk_.clear();
+    // Only the outermost walk may let the order be rebuilt: an inner one
+    // (input sent from a physics hook) still has the outer walk above it.
+    if (order_dirty_after_walk_) {
+      order_dirty_after_walk_ = false;
+      order_dirty_ = true;
+    }
+  }
 }
 
 void SceneTree::node_removed(Node* node) {
@@ -81,7 +90,8 @@ void SceneTree::structure_changed() {
 // ---------------------------------------------------------------- frame
 
 void SceneTree::frame(double delta) {
-  if (delta < 0) delta = 0;
+  // A stalled or broken timer source must not poison the clock or the tick count.
+  if (!std::isfinite(delta) || delta < 0) delta = 0;
   ++process_frames_;
   clock_.advance(delta);
   input_map_.begin_frame(process_frames_);
@@ -101,7 +111,8 @@ void SceneTree::frame(double delta) {
     physics_tick();
     ++ticks;
   }
-  if (ticks == kMaxTicksPerFrame) accumulator_ = std::min(accumulator_, kPhysicsDelta);
+  // Past the cap the rest of the lag is dropped, so the next frame runs at the normal rate.
+  if (ticks == kMaxTicksPerFrame && accumulator_ + 1e-9 >= kPhysicsDelta) accumulator_ = 0;
 
   process_nodes(delta);
   flush_deferred();
@@ -120,15 +131,18 @@ void SceneTree::physics_tick() {
     if (node->physics_process_enabled_ && node->can_process()) node->on_physics_process(kPhysicsDelta);
     return true;
   });
-  if (!paused_) {
-    for (std::size_t i = 0; i < steppers_.size(); ++i) steppers_[i].fn(kPhysicsDelta);
+  if (!paused_ && !steppers_.empty()) {
+    // A stepper may add or remove steppers: run the ones registered when the
+    // step began and still registered when their turn comes.
+    const std::vector<StepperEntry> step = steppers_;
+    for (const StepperEntry& s : step) {
+      auto same = [&](const StepperEntry& e) { return e.id == s.id; };
+      const bool registered = std::any_of(steppers_.begin(), steppers_.end(), same);
+      if (registered) s.fn(kPhysicsDelta);
+    }
   }
   input_map_.end_physics_tick();
   in_physics_tick_ = false;
-  if (order_dirty_after_walk_) {
-    order_dirty_after_walk_ = false;
-    order_dirty_ = true;
-  }
 }
 
 void SceneTree::process_nodes(double delta) {
@@ -136,10 +150,6 @@ void SceneTree::process_nodes(double delta) {
     if (node->process_enabled_ && node->can_process()) node->on_process(delta);
     return true;
   });
-  if (order_dirty_after_walk_) {
-    order_dirty_after_walk_ = false;
-    order_dirty_ = true;
-  }
 }
 
 // ---------------------------------------------------------------- input
@@ -172,10 +182,6 @@ void SceneTree::dispatch_input(const InputEvent& event) {
         true);
   }
   if (!input_handled_ && !paused_ && event.is_pointer() && pick_handler_) pick_handler_(event);
-  if (order_dirty_after_walk_) {
-    order_dirty_after_walk_ = false;
-    order_dirty_ = true;
-  }
 }
 
 // ---------------------------------------------------------------- services
@@ -213,20 +219,19 @@ void SceneTree::flush_deferred() {
 void SceneTree::queue_delete(Node* node) { delete_queue_.push_back(node); }
 
 void SceneTree::delete_queued() {
+  // One node at a time: an exit hook may free or queue other nodes, and a node
+  // that leaves the tree is taken off the queue (node_removed), so whatever is
+  // still queued is alive and inside the tree.
   while (!delete_queue_.empty()) {
-    std::vector<Node*> batch;
-    batch.swap(delete_queue_);
-    // Every node in the batch is still in the tree here. Keep only the
-    // topmost ones: their descendants go with them.
-    std::vector<Node*> tops;
-    for (Node* n : batch) {
-      bool ancestor_queued = false;
-      for (Node* p = n->parent_; p && !ancestor_queued; p = p->parent_) ancestor_queued = p->queued_for_deletion_;
-      if (!ancestor_queued && n != root_.get()) tops.push_back(n);
+    Node* n = delete_queue_.front();
+    delete_queue_.erase(delete_queue_.begin());
+    // A node under a queued ancestor goes with that ancestor.
+    bool ancestor_queued = false;
+    for (Node* p = n->parent_; p && !ancestor_queued; p = p->parent_) {
+      ancestor_queued = p->queued_for_deletion_;
     }
-    for (Node* n : tops) {
-      if (Node* parent = n->parent_) parent->remove_child(n).reset();
-    }
+    if (ancestor_queued) continue;
+    n->parent_->remove_child(n).reset();
   }
 }
 

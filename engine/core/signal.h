@@ -20,6 +20,19 @@ class Signal {
  public:
   using Callback = std::function<void(Args...)>;
 
+  Signal() = default;
+  // A copy takes the connections, not the emits running on the original.
+  Signal(const Signal& other) : slots_(other.slots_), next_id_(other.next_id_) {}
+  Signal& operator=(const Signal& other) {
+    slots_ = other.slots_;
+    next_id_ = other.next_id_;
+    return *this;
+  }
+  ~Signal() {
+    // A callback may destroy the signal's holder: tell the emits still running.
+    for (Emit* e = emits_; e; e = e->outer) e->destroyed = true;
+  }
+
   // Connects a callback; returns its id. key and owner are optional.
   ConnectionId connect(Callback fn, std::string key = {}, std::weak_ptr<void> owner = {}) {
     const ConnectionId id = ++next_id_;
@@ -35,7 +48,9 @@ class Signal {
     compact();
   }
 
+  // The empty key names no connection.
   void disconnect(const std::string& key) {
+    if (key.empty()) return;
     for (auto& s : slots_) {
       if (s.key == key) s.live = false;
     }
@@ -47,6 +62,7 @@ class Signal {
   }
 
   bool is_connected(const std::string& key) const {
+    if (key.empty()) return false;
     return std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.live && s.key == key && alive(s); });
   }
 
@@ -57,8 +73,10 @@ class Signal {
 
   // Calls every live connection in the order connected. Connections made
   // during the emit are not called this time; disconnections take effect at once.
+  // If a callback destroys the signal, the remaining connections are skipped.
   void emit(Args... args) {
-    ++emitting_;
+    Emit self{emits_};
+    emits_ = &self;
     const std::size_t n = slots_.size();
     for (std::size_t i = 0; i < n; ++i) {
       if (!slots_[i].live) continue;
@@ -68,8 +86,9 @@ class Signal {
       }
       Callback fn = slots_[i].fn;  // the slot vector may grow during the call
       fn(args...);
+      if (self.destroyed) return;
     }
-    --emitting_;
+    emits_ = self.outer;
     compact();
   }
 
@@ -90,14 +109,20 @@ class Signal {
 
   static bool alive(const Slot& s) { return !s.has_owner || !s.owner.expired(); }
 
+  // One per emit in progress, innermost first, living on the emitting stack.
+  struct Emit {
+    Emit* outer;
+    bool destroyed = false;
+  };
+
   void compact() {
-    if (emitting_ > 0) return;
+    if (emits_) return;
     slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.live; }), slots_.end());
   }
 
   std::vector<Slot> slots_;
   ConnectionId next_id_ = 0;
-  int emitting_ = 0;
+  Emit* emits_ = nullptr;
 };
 
 }  // namespace engine
