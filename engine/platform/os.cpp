@@ -1,0 +1,123 @@
+// OS name, the --platform stand-in, the touch query and the user data directory.
+#include "engine/platform/os.h"
+
+#include <array>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+
+#include "engine/core/print.h"
+
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kAppFolder = "continental-drift";
+
+// The loading worker may ask for the data directory while the main thread sets it.
+std::mutex& settings_mutex() {
+  static std::mutex m;
+  return m;
+}
+std::string& os_override() {
+  static std::string name;
+  return name;
+}
+std::filesystem::path& dir_override() {
+  static std::filesystem::path dir;
+  return dir;
+}
+
+std::string built_os_name() {
+#if defined(__ANDROID__)
+  return "Android";
+#elif defined(__APPLE__)
+#if TARGET_OS_IPHONE
+  return "iOS";
+#else
+  return "macOS";
+#endif
+#elif defined(_WIN32)
+  return "Windows";
+#elif defined(__linux__)
+  return "Linux";
+#elif defined(__FreeBSD__)
+  return "FreeBSD";
+#else
+  return "Unknown";
+#endif
+}
+
+// The platform's default place, following the XDG base directory rules.
+std::filesystem::path default_data_dir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) {
+    std::filesystem::path p(xdg);
+    // The XDG rules say a relative value is to be ignored.
+    if (p.is_absolute()) return p / kAppFolder;
+  }
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".local" / "share" / kAppFolder;
+  print("No HOME set: user data goes to the temporary directory");
+  std::error_code ec;
+  std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  if (ec) tmp = ".";
+  return tmp / kAppFolder;
+}
+
+}  // namespace
+
+std::string os_name() {
+  std::lock_guard lock(settings_mutex());
+  return os_override().empty() ? built_os_name() : os_override();
+}
+
+void set_os_name_override(std::string name) {
+  static constexpr std::array<std::string_view, 5> known = {"Linux", "Android", "iOS", "Windows", "macOS"};
+  if (!name.empty()) {
+    bool ok = false;
+    for (auto k : known) ok = ok || k == name;
+    if (!ok) {
+      print_parts("Unknown platform name: ", name);
+      return;
+    }
+  }
+  std::lock_guard lock(settings_mutex());
+  os_override() = std::move(name);
+}
+
+bool is_touchscreen_available() {
+  const std::string name = os_name();
+  return name == "Android" || name == "iOS";
+}
+
+std::filesystem::path user_data_dir() {
+  std::filesystem::path dir;
+  {
+    std::lock_guard lock(settings_mutex());
+    dir = dir_override();
+  }
+  if (dir.empty()) dir = default_data_dir();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    std::filesystem::create_directories(dir, ec);
+    if (ec) print_parts("Cannot create user data directory ", dir.string(), ": ", ec.message());
+  }
+  return dir;
+}
+
+void set_user_data_dir(std::filesystem::path dir) {
+  if (!dir.empty() && dir.is_relative()) {
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(dir, ec);
+    if (!ec) dir = abs;
+  }
+  std::lock_guard lock(settings_mutex());
+  dir_override() = std::move(dir);
+}
+
+}  // namespace engine
