@@ -133,13 +133,13 @@ void SceneTree::physics_tick() {
   });
   if (!paused_ && !steppers_.empty()) {
     // A stepper may add or remove steppers: run the ones registered when the
-    // step began and still registered when their turn comes.
-    const std::vector<StepperEntry> step = steppers_;
-    for (const StepperEntry& s : step) {
-      auto same = [&](const StepperEntry& e) { return e.id == s.id; };
-      const bool registered = std::any_of(steppers_.begin(), steppers_.end(), same);
-      if (registered) s.fn(kPhysicsDelta);
+    // step began and still registered when their turn comes. The batch keeps
+    // its capacity, so a steady tick allocates nothing.
+    step_batch_.assign(steppers_.begin(), steppers_.end());
+    for (const std::shared_ptr<StepperEntry>& s : step_batch_) {
+      if (s->live) s->fn(kPhysicsDelta);
     }
+    step_batch_.clear();
   }
   input_map_.end_physics_tick();
   in_physics_tick_ = false;
@@ -188,13 +188,17 @@ void SceneTree::dispatch_input(const InputEvent& event) {
 
 int SceneTree::add_physics_stepper(Stepper stepper) {
   const int id = ++next_stepper_id_;
-  steppers_.push_back({id, std::move(stepper)});
+  steppers_.push_back(std::make_shared<StepperEntry>(StepperEntry{id, std::move(stepper), true}));
   return id;
 }
 
 void SceneTree::remove_physics_stepper(int id) {
-  steppers_.erase(std::remove_if(steppers_.begin(), steppers_.end(), [&](const auto& s) { return s.id == id; }),
-                  steppers_.end());
+  auto gone = [&](const std::shared_ptr<StepperEntry>& s) {
+    if (s->id != id) return false;
+    s->live = false;
+    return true;
+  };
+  steppers_.erase(std::remove_if(steppers_.begin(), steppers_.end(), gone), steppers_.end());
 }
 
 void SceneTree::call_deferred(std::function<void()> fn) {

@@ -110,6 +110,7 @@ class SceneTree {
   struct StepperEntry {
     int id;
     Stepper fn;
+    bool live;
   };
 
   void physics_tick();
@@ -131,7 +132,8 @@ class SceneTree {
   std::vector<InputEvent> input_batch_;
   bool input_handled_ = false;
 
-  std::vector<StepperEntry> steppers_;
+  std::vector<std::shared_ptr<StepperEntry>> steppers_;
+  std::vector<std::shared_ptr<StepperEntry>> step_batch_;
   int next_stepper_id_ = 0;
 
   std::mutex deferred_mutex_;

@@ -78,20 +78,25 @@ TEST(PlatformWindow, FullscreenTogglesAndTheResizeIsReported) {
   EXPECT_FALSE(w->is_fullscreen());
   w->toggle_fullscreen();
   EXPECT_TRUE(w->is_fullscreen());
-  // The X server answers asynchronously; give it a moment.
+  // The X server answers asynchronously, and on a busy machine slowly: wait
+  // for the first resize, then until ten pumps in a row bring no further one.
   bool resized = false;
-  for (int i = 0; i < 200 && !resized; ++i) {
+  for (int i = 0; i < 1000 && !resized; ++i) {
     w->pump(tree);
     resized = w->resized();
     if (!resized) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(resized) << "no resize after going fullscreen";
+  for (int quiet = 0, i = 0; quiet < 10 && i < 1000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    w->pump(tree);
+    quiet = w->resized() ? 0 : quiet + 1;  // the flag lasts one pump
+  }
+  EXPECT_FALSE(w->resized());
   EXPECT_GE(calls, 1);
   EXPECT_EQ(reported.x, w->size().x);
   EXPECT_EQ(reported.y, w->size().y);
   EXPECT_GT(reported.x, 320);
-  w->pump(tree);
-  EXPECT_FALSE(w->resized()) << "the flag lasts one pump";
   w->toggle_fullscreen();
   EXPECT_FALSE(w->is_fullscreen());
 }

@@ -1,0 +1,118 @@
+// continental-drift: reads the command line, sets up the device services,
+// builds the tree with the singletons and runs it, in a window or headless.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/options.h"
+#include "app/smoke.h"
+#include "app/windowed.h"
+#include "engine/assets/packaged_path.h"
+#include "engine/audio/audio_server.h"
+#include "engine/core/print.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
+#include "engine/notation/notation.h"
+#include "engine/physics/bullet_world.h"
+#include "engine/platform/os.h"
+#include "engine/ui/gui.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int usage_error(const std::string& reason) {
+  std::fprintf(stderr, "continental-drift: %s\n", reason.c_str());
+  return kUsageError;
+}
+
+// Prints the packaged version; 1 when the package cannot say.
+int print_version() {
+  engine::ParseResult misc = engine::read_notation_file(engine::packaged_file("data/misc.res"));
+  if (!misc.ok()) {
+    std::fprintf(stderr, "continental-drift: %s\n", misc.error.message().c_str());
+    return 1;
+  }
+  engine::print_parts("continental-drift ", misc.value->get("version").as_text());
+  return 0;
+}
+
+// Runs the tree without a window until it quits or the tick budget is spent.
+int run_headless(engine::SceneTree& tree, const drift::Options& options) {
+  for (std::int64_t done = 0; !tree.quit_requested() && (!options.ticks || done < *options.ticks); ++done) {
+    tree.run_ticks(1);
+  }
+  return tree.exit_code();
+}
+
+// Runs a windowed game until the --ticks budget (if any) is spent, then asks it to quit.
+void limit_ticks(engine::SceneTree& tree, const drift::Options& options) {
+  if (options.ticks && !options.headless) {
+    const std::uint64_t last = static_cast<std::uint64_t>(*options.ticks);
+    tree.add_physics_stepper([&tree, last](double) {
+      if (tree.physics_frames() >= last) {
+        tree.quit(0);
+      }
+    });
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const drift::ParsedOptions parsed = drift::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.ok()) {
+    return usage_error(parsed.error);
+  }
+  const drift::Options& options = parsed.options;
+  if (options.help) {
+    std::fputs(drift::options_help().c_str(), stdout);
+    return 0;
+  }
+  if (!options.content_dir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.content_dir, ec)) {
+      return usage_error("--content: no folder at '" + options.content_dir + "'");
+    }
+    engine::set_content_dir(std::filesystem::absolute(options.content_dir));
+  }
+  if (options.version) {
+    return print_version();
+  }
+  if (!options.user_dir.empty()) {
+    engine::set_user_data_dir(std::filesystem::absolute(options.user_dir));
+  }
+  engine::set_os_name_override(options.platform);
+  if (options.seed) {
+    engine::seed_random_source(*options.seed);
+  }
+
+  engine::AudioServer::get().open(options.headless ? engine::AudioServer::Device::Null
+                                                   : engine::AudioServer::Device::OpenAL);
+  int exit_code = 0;
+  {
+    engine::SceneTree tree(options.headless ? engine::Clock::Kind::Virtual : engine::Clock::Kind::Real);
+    engine::BulletWorld physics;
+    physics.attach(tree);
+    engine::Gui gui(tree);
+    // Presses the interface leaves go to the body under the pointer.
+    tree.set_pick_handler([&](const engine::InputEvent& event) {
+      const engine::Vec2 size = gui.window_size();
+      return physics.route_pointer_event(tree, event, engine::Point2{size.x, size.y});
+    });
+    drift::add_singletons(tree);
+    if (options.smoke) {
+      drift::add_smoke_scene(tree);
+    }
+    limit_ticks(tree, options);
+    if (tree.quit_requested()) {
+      exit_code = tree.exit_code();
+    } else {
+      exit_code = options.headless ? run_headless(tree, options) : drift::run_windowed(tree, gui, options);
+    }
+  }
+  engine::AudioServer::get().close();
+  return exit_code;
+}

@@ -1,0 +1,40 @@
+// The command line: what a run was asked to do. Parsing never exits; it
+// returns the options or a one-line reason, and main decides the exit code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace drift {
+
+struct Options {
+  bool headless = false;
+  std::string platform;  // "", "Linux", "Android" or "iOS"
+  std::string user_dir;
+  std::string content_dir;
+  std::optional<std::uint64_t> seed;
+  std::optional<std::int64_t> ticks;
+  int window_width = 1280;
+  int window_height = 720;
+  bool fullscreen = false;
+  std::string screenshot;
+  std::optional<double> screenshot_at;
+  bool smoke = false;
+  bool version = false;
+  bool help = false;
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // empty when the line was understood
+  bool ok() const { return error.empty(); }
+};
+
+ParsedOptions parse_options(const std::vector<std::string>& args);
+
+// The text of --help, one option per line.
+std::string options_help();
+
+}  // namespace drift

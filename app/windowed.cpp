@@ -1,0 +1,66 @@
+#include "app/windowed.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/options.h"
+#include "engine/core/print.h"
+#include "engine/core/scene_tree.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/gui.h"
+
+namespace drift {
+
+int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& options) {
+  engine::WindowOptions window_options;
+  window_options.width = options.window_width;
+  window_options.height = options.window_height;
+  window_options.fullscreen = options.fullscreen;
+  std::unique_ptr<engine::Window> window = engine::Window::create(window_options);
+  if (!window) {
+    engine::print("No window can be opened here; --headless runs the game without one");
+    return 1;
+  }
+  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create();
+  if (!renderer) {
+    return 1;
+  }
+  auto fit_interface = [&gui](engine::Point2 size) {
+    gui.set_window_size(static_cast<int>(size.x), static_cast<int>(size.y));
+  };
+  fit_interface(window->size());
+  window->set_resize_callback([&](engine::Point2 size, engine::Point2) { fit_interface(size); });
+  gui.make_current();
+  renderer->init_interface();
+
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  const auto started = last;
+  while (!tree.quit_requested()) {
+    window->pump(tree);
+    const auto now = clock::now();
+    // A frame that stalled (a drag of the window, a debugger) counts as a short one.
+    const double delta = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
+    last = now;
+    tree.frame(delta);
+
+    renderer->draw(tree, window->drawable_size());
+    renderer->begin_interface_frame(gui.font_generation());
+    renderer->draw_interface(gui.draw());
+
+    if (!options.screenshot.empty() &&
+        std::chrono::duration<double>(clock::now() - started).count() >= options.screenshot_at.value_or(0.0)) {
+      const bool saved = renderer->screenshot_png(options.screenshot);
+      if (saved) {
+        engine::print_parts("Screenshot saved: ", options.screenshot);
+      }
+      tree.quit(saved ? 0 : 1);
+    }
+    window->swap();
+  }
+  renderer->shutdown_interface();
+  return tree.exit_code();
+}
+
+}  // namespace drift

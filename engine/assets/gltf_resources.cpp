@@ -1,0 +1,343 @@
+// Meshes, materials and textures of a glTF file, as the engine holds them.
+// Materials: baseColorFactor and baseColorTexture make the albedo, alphaMode
+// BLEND (or MASK) makes it transparent, doubleSided turns culling off,
+// KHR_materials_unlit makes it unshaded, and COLOR_0 on a surface turns
+// vertex colours on. Material extras carry what glTF lacks: a "shader" name
+// (with "vertex_code", "fragment_code" and "parameters") makes a
+// ShaderMaterial; "vertex_color_use_as_albedo", "vertex_color_is_srgb",
+// "specular", "point_size" and "cull" ("front") tune a standard one.
+#include "engine/assets/gltf_resources.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "engine/assets/gltf_accessor.h"
+#include "engine/core/print.h"
+#include "engine/notation/notation.h"
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Shader parameter values as material extras hold them: a number, [x, y],
+// {"$vec3": ...} or [x, y, z], [x, y, z, w], {"color": [r, g, b, a]} or {"texture": index}.
+std::optional<ShaderValue> shader_value(const Value& v, GltfResources& resources) {
+  if (v.is_number()) return ShaderValue(v.as_real());
+  if (v.is_vec3()) return ShaderValue(glm::dvec3(v.as_vec3()));
+  if (v.has("texture")) {
+    auto t = v.get("texture").is_int() ? resources.texture(static_cast<int>(v.get("texture").as_int())) : nullptr;
+    if (!t) return std::nullopt;
+    return ShaderValue(std::move(t));
+  }
+  if (v.has("color")) {
+    const Array& c = v.get("color").as_array();
+    if ((c.size() != 3 && c.size() != 4) || !std::all_of(c.begin(), c.end(), [](const Value& x) { return x.is_number(); })) {
+      return std::nullopt;
+    }
+    const auto f = [&](std::size_t i) { return static_cast<float>(c[i].as_real()); };
+    return ShaderValue(LinearColor(f(0), f(1), f(2), c.size() == 4 ? f(3) : 1.0f));
+  }
+  const Array& a = v.as_array();
+  if (!v.is_array() || !std::all_of(a.begin(), a.end(), [](const Value& x) { return x.is_number(); })) {
+    return std::nullopt;
+  }
+  if (a.size() == 2) return ShaderValue(glm::dvec2(a[0].as_real(), a[1].as_real()));
+  if (a.size() == 3) return ShaderValue(glm::dvec3(a[0].as_real(), a[1].as_real(), a[2].as_real()));
+  if (a.size() == 4) return ShaderValue(glm::dvec4(a[0].as_real(), a[1].as_real(), a[2].as_real(), a[3].as_real()));
+  return std::nullopt;
+}
+
+// glTF strips and fans as a plain triangle list.
+std::vector<std::uint32_t> triangle_list(int mode, const std::vector<std::uint32_t>& order) {
+  std::vector<std::uint32_t> out;
+  for (std::size_t i = 2; i < order.size(); ++i) {
+    if (mode == TINYGLTF_MODE_TRIANGLE_FAN) {
+      out.insert(out.end(), {order[0], order[i - 1], order[i]});
+    } else if (i % 2 == 0) {
+      out.insert(out.end(), {order[i - 2], order[i - 1], order[i]});
+    } else {
+      out.insert(out.end(), {order[i - 2], order[i - 1], order[i]});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+GltfResources::GltfResources(const tinygltf::Model& model, const Json& json, std::string file)
+    : model_(model), json_(json), file_(std::move(file)) {}
+
+void GltfResources::complain(std::string_view what) const { print_parts(file_, ": ", what); }
+
+const Json* GltfResources::object(const char* array, int index) const {
+  if (!json_.is_object()) return nullptr;
+  auto it = json_.find(array);
+  if (it == json_.end() || !it->is_array() || index < 0 || static_cast<std::size_t>(index) >= it->size()) {
+    return nullptr;
+  }
+  return &(*it)[static_cast<std::size_t>(index)];
+}
+
+Dictionary GltfResources::extras_of(const Json* object, std::string_view what) const {
+  if (!object || !object->is_object()) return {};
+  auto it = object->find("extras");
+  if (it == object->end()) return {};
+  ParseResult parsed = parse_notation(it->dump(), file_);
+  if (!parsed.ok()) {
+    complain(std::string(what) + ": extras unreadable, expected " + parsed.error.expected + "; ignored");
+    return {};
+  }
+  if (!parsed.value->is_dictionary()) {
+    complain(std::string(what) + ": extras are not a dictionary; ignored");
+    return {};
+  }
+  return parsed.value->as_dictionary();
+}
+
+// ---------------------------------------------------------------- meshes
+
+std::optional<MeshSurface> GltfResources::make_surface(int mesh_index, int primitive_index, std::string& error) {
+  const tinygltf::Primitive& prim =
+      model_.meshes[static_cast<std::size_t>(mesh_index)].primitives[static_cast<std::size_t>(primitive_index)];
+  MeshSurface s;
+  if (prim.mode == TINYGLTF_MODE_POINTS) {
+    s.primitive = PrimitiveType::Points;
+  } else if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
+             prim.mode != TINYGLTF_MODE_TRIANGLE_FAN) {
+    error = "lines are not drawn";
+    return std::nullopt;
+  }
+  const auto attribute = [&](const char* name, int min_components, int max_components,
+                             std::optional<AccessorData>& out) {
+    auto it = prim.attributes.find(name);
+    if (it == prim.attributes.end()) return true;
+    out = read_accessor(model_, it->second, error);
+    if (!out) return false;
+    if (out->components < min_components || out->components > max_components) {
+      error = std::string(name) + " has the wrong type";
+      return false;
+    }
+    return true;
+  };
+  std::optional<AccessorData> pos, normal, uv, color;
+  if (!attribute("POSITION", 3, 3, pos) || !attribute("NORMAL", 3, 3, normal) ||
+      !attribute("TEXCOORD_0", 2, 2, uv) || !attribute("COLOR_0", 3, 4, color)) {
+    return std::nullopt;
+  }
+  if (!pos) {
+    error = "no POSITION";
+    return std::nullopt;
+  }
+  const std::size_t n = pos->count;
+  for (const auto* a : {&normal, &uv, &color}) {
+    if (*a && (*a)->count != n) {
+      error = "attributes of different lengths";
+      return std::nullopt;
+    }
+  }
+  const auto f = [](const AccessorData& a, std::size_t i, int c) {
+    return static_cast<float>(a.values[i * static_cast<std::size_t>(a.components) + static_cast<std::size_t>(c)]);
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    s.positions.emplace_back(f(*pos, i, 0), f(*pos, i, 1), f(*pos, i, 2));
+    if (normal) s.normals.emplace_back(f(*normal, i, 0), f(*normal, i, 1), f(*normal, i, 2));
+    if (uv) s.uvs.emplace_back(f(*uv, i, 0), f(*uv, i, 1));
+    if (color) s.colors.emplace_back(f(*color, i, 0), f(*color, i, 1), f(*color, i, 2), color->components == 4 ? f(*color, i, 3) : 1.0f);
+  }
+  std::vector<std::uint32_t> order;
+  if (prim.indices >= 0) {
+    auto indices = read_accessor(model_, prim.indices, error);
+    if (!indices) return std::nullopt;
+    if (indices->components != 1) {
+      error = "indices are not scalars";
+      return std::nullopt;
+    }
+    order.reserve(indices->count);
+    for (double v : indices->values) {
+      if (v < 0 || v >= static_cast<double>(n)) {
+        error = "an index past the last vertex";
+        return std::nullopt;
+      }
+      order.push_back(static_cast<std::uint32_t>(v));
+    }
+  }
+  if (prim.mode == TINYGLTF_MODE_TRIANGLE_STRIP || prim.mode == TINYGLTF_MODE_TRIANGLE_FAN) {
+    if (order.empty()) {
+      for (std::size_t i = 0; i < n; ++i) order.push_back(static_cast<std::uint32_t>(i));
+    }
+    order = triangle_list(prim.mode, order);
+  }
+  s.indices = std::move(order);
+  if (s.primitive == PrimitiveType::Triangles && (s.indices.empty() ? n : s.indices.size()) % 3 != 0) {
+    error = "a triangle list not in threes";
+    return std::nullopt;
+  }
+  if (prim.material >= 0) {
+    s.material = material(prim.material, color.has_value());
+  } else if (color) {
+    // glTF multiplies the default material by the vertex colours.
+    if (!vertex_color_default_) {
+      auto m = std::make_shared<StandardMaterial3D>();
+      m->set_vertex_color_use_as_albedo(true);
+      vertex_color_default_ = std::move(m);
+    }
+    s.material = vertex_color_default_;
+  }
+  const Json* mesh_json = object("meshes", mesh_index);
+  if (mesh_json && mesh_json->contains("primitives") && (*mesh_json)["primitives"].is_array() &&
+      static_cast<std::size_t>(primitive_index) < (*mesh_json)["primitives"].size()) {
+    const Dictionary extras = extras_of(&(*mesh_json)["primitives"][static_cast<std::size_t>(primitive_index)],
+                                        "mesh " + model_.meshes[static_cast<std::size_t>(mesh_index)].name);
+    if (const Value* name = extras.find("name")) s.name = name->as_text();
+  }
+  return s;
+}
+
+std::shared_ptr<ArrayMesh> GltfResources::mesh(int index) {
+  if (auto it = meshes_.find(index); it != meshes_.end()) return it->second;
+  std::shared_ptr<ArrayMesh> out;
+  if (index < 0 || index >= static_cast<int>(model_.meshes.size())) {
+    complain("mesh " + std::to_string(index) + " does not exist");
+  } else {
+    const tinygltf::Mesh& m = model_.meshes[static_cast<std::size_t>(index)];
+    out = std::make_shared<ArrayMesh>();
+    out->set_name(m.name.empty() ? "mesh_" + std::to_string(index) : m.name);
+    for (int p = 0; p < static_cast<int>(m.primitives.size()); ++p) {
+      std::string error;
+      auto surface = make_surface(index, p, error);
+      if (!surface) {
+        complain("mesh " + out->name() + ": primitive " + std::to_string(p) + ": " + error + "; skipped");
+        continue;
+      }
+      out->add_surface(std::move(*surface));
+    }
+  }
+  meshes_.emplace(index, out);
+  return out;
+}
+
+std::vector<Vec3> GltfResources::positions(int mesh_index) {
+  std::vector<Vec3> out;
+  if (mesh_index < 0 || mesh_index >= static_cast<int>(model_.meshes.size())) {
+    complain("mesh " + std::to_string(mesh_index) + " does not exist");
+    return out;
+  }
+  std::set<std::tuple<double, double, double>> seen;
+  const tinygltf::Mesh& m = model_.meshes[static_cast<std::size_t>(mesh_index)];
+  for (const tinygltf::Primitive& prim : m.primitives) {
+    auto it = prim.attributes.find("POSITION");
+    if (it == prim.attributes.end()) continue;
+    std::string error;
+    auto pos = read_accessor(model_, it->second, error);
+    if (!pos || pos->components != 3) {
+      complain("mesh " + m.name + ": " + (pos ? std::string("POSITION has the wrong type") : error));
+      continue;
+    }
+    for (std::size_t i = 0; i < pos->count; ++i) {
+      // Through float, as the positions are stored.
+      const Vec3 p(static_cast<float>(pos->values[i * 3]), static_cast<float>(pos->values[i * 3 + 1]),
+                   static_cast<float>(pos->values[i * 3 + 2]));
+      if (seen.insert({p.x, p.y, p.z}).second) out.push_back(p);
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- materials
+
+std::shared_ptr<Material> GltfResources::material(int index, bool vertex_colors) {
+  if (index < 0 || index >= static_cast<int>(model_.materials.size())) {
+    complain("material " + std::to_string(index) + " does not exist");
+    return nullptr;
+  }
+  const Dictionary extras = extras_of(object("materials", index), "material " + model_.materials[static_cast<std::size_t>(index)].name);
+  // Only a standard material whose extras do not decide it differs by the surface's colours.
+  const bool by_surface = !extras.has("shader") && !extras.has("vertex_color_use_as_albedo");
+  const std::pair<int, int> key{index, by_surface ? static_cast<int>(vertex_colors) : -1};
+  if (auto it = materials_.find(key); it != materials_.end()) return it->second;
+  auto made = make_material(index, vertex_colors, extras);
+  materials_.emplace(key, made);
+  return made;
+}
+
+std::shared_ptr<Material> GltfResources::make_material(int index, bool vertex_colors, const Dictionary& extras) {
+  const tinygltf::Material& g = model_.materials[static_cast<std::size_t>(index)];
+  std::shared_ptr<Material> out;
+  if (const Value* shader = extras.find("shader")) {
+    auto m = std::make_shared<ShaderMaterial>(shader->as_text());
+    m->set_shader_code(extras.find("vertex_code") ? extras.find("vertex_code")->as_text() : "",
+                       extras.find("fragment_code") ? extras.find("fragment_code")->as_text() : "");
+    if (const Value* parameters = extras.find("parameters")) {
+      for (const auto& [name, value] : parameters->as_dictionary()) {
+        auto v = shader_value(value, *this);
+        if (!v) {
+          complain("material " + g.name + ": shader parameter " + name + " unreadable; ignored");
+          continue;
+        }
+        m->set_shader_parameter(name, std::move(*v));
+      }
+    }
+    out = std::move(m);
+  } else {
+    auto m = std::make_shared<StandardMaterial3D>();
+    const auto& factor = g.pbrMetallicRoughness.baseColorFactor;
+    if (factor.size() == 4) {
+      m->set_albedo_color(LinearColor(static_cast<float>(factor[0]), static_cast<float>(factor[1]),
+                                      static_cast<float>(factor[2]), static_cast<float>(factor[3])));
+    }
+    if (g.pbrMetallicRoughness.baseColorTexture.index >= 0) {
+      m->set_albedo_texture(texture(g.pbrMetallicRoughness.baseColorTexture.index));
+    }
+    m->set_unshaded(g.extensions.count("KHR_materials_unlit") > 0);
+    const Value* use = extras.find("vertex_color_use_as_albedo");
+    m->set_vertex_color_use_as_albedo(use ? use->as_bool() : vertex_colors);
+    if (const Value* v = extras.find("vertex_color_is_srgb")) m->set_vertex_color_is_srgb(v->as_bool());
+    if (const Value* v = extras.find("specular")) m->set_specular(v->as_real(m->specular()));
+    if (const Value* v = extras.find("point_size")) m->set_point_size(v->as_real(m->point_size()));
+    out = std::move(m);
+  }
+  out->set_name(g.name);
+  if (g.alphaMode == "BLEND" || g.alphaMode == "MASK") out->set_transparency(Transparency::Alpha);
+  if (g.doubleSided) {
+    out->set_cull_mode(CullMode::Disabled);
+  } else if (const Value* cull = extras.find("cull"); cull && cull->as_text() == "front") {
+    out->set_cull_mode(CullMode::Front);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- textures
+
+std::shared_ptr<const Texture> GltfResources::texture(int index) {
+  if (index < 0 || index >= static_cast<int>(model_.textures.size())) {
+    complain("texture " + std::to_string(index) + " does not exist");
+    return nullptr;
+  }
+  const int source = model_.textures[static_cast<std::size_t>(index)].source;
+  if (source < 0 || source >= static_cast<int>(model_.images.size())) {
+    complain("texture " + std::to_string(index) + " has no image");
+    return nullptr;
+  }
+  return image(source);
+}
+
+std::shared_ptr<const Texture> GltfResources::image(int index) {
+  if (auto it = images_.find(index); it != images_.end()) return it->second;
+  const tinygltf::Image& img = model_.images[static_cast<std::size_t>(index)];
+  const std::string label = !img.name.empty() ? img.name : !img.uri.empty() ? img.uri : "image" + std::to_string(index);
+  std::shared_ptr<const Texture> out;
+  if (img.image.empty()) {
+    complain("image " + label + " could not be read; its texture is dropped");
+  } else {
+    const Dictionary extras = extras_of(object("images", index), "image " + label);
+    const Value* srgb = extras.find("srgb");
+    // Texture names say where the pixels came from: "<file>#<image>".
+    out = Texture::load_from_memory(img.image, file_ + "#" + label, srgb ? srgb->as_bool(true) : true);
+  }
+  images_.emplace(index, out);
+  return out;
+}
+
+}  // namespace engine

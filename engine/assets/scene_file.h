@@ -1,0 +1,43 @@
+// Scene files: glTF 2.0 binaries (.glb) read into PackedScenes and node trees
+// written back for the tools. A glTF node's `extras` carry what glTF lacks
+// (see the design's "Scene assets" table): "type" names the engine kind
+// (RigidBody, StaticBody, CollisionShape, Particles, Camera,
+// DirectionalLight, Points, AnimationPlayer) and further keys its settings;
+// a node without a type is a MeshInstance3D when it has a mesh, a Camera3D
+// when it has a glTF camera, and a Node3D otherwise.
+//
+// Loading touches no scene tree and may run on any thread. A missing or
+// malformed file prints one line naming it and gives null; a bad part of a
+// readable file (an unknown type, a broken mesh, a missing image) prints one
+// line naming the file and the node or resource, and the rest still loads.
+// Saving is deterministic: the same tree gives the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/packed_scene.h"
+#include "engine/core/node.h"
+
+namespace engine {
+
+// Reads a .glb; images inside it or next to it become textures.
+std::shared_ptr<const PackedScene> load_scene(const std::filesystem::path& path);
+
+// Reads a packaged scene: "continents/africa/africa" → <content>/continents/africa/africa.glb.
+std::shared_ptr<const PackedScene> load_packaged_scene(std::string_view packaged_path);
+
+// The .glb bytes of a packed scene.
+std::vector<std::uint8_t> encode_scene_glb(const PackedScene& scene);
+
+// Writes a packed scene to path (whole, atomically, making missing folders);
+// false after one printed line when it cannot.
+bool save_packed_scene_glb(const PackedScene& scene, const std::filesystem::path& path);
+
+// Packs the tree under root and writes it; meta adds extras keys by node path.
+bool save_scene_glb(const Node& root, const std::filesystem::path& path, const NodeMetaTable& meta = {});
+
+}  // namespace engine

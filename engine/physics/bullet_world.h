@@ -1,0 +1,111 @@
+// BulletWorld: the PhysicsServer on Bullet. One btDiscreteDynamicsWorld with
+// no global gravity (the game pulls pieces toward the centre itself).
+// attach(tree) hangs it on the tree as its PhysicsServer and as a physics
+// stepper: each 60 Hz tick is one Bullet step of that length. After a step
+// the simulated poses go back to the bodies (silently) and the contact
+// signals are emitted from the diff of touching shape pairs.
+//
+// Bodies: a compound shape per body (one child per CollisionShape3D with
+// geometry); a static body, or a rigid body in static mode, is a zero-mass
+// static object that holds the pose its node has. Either this world or the
+// tree may be destroyed first. Needs engine_scene and Bullet.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/physics/contact_tracker.h"
+#include "engine/scene/physics_server.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btSequentialImpulseConstraintSolver;
+
+namespace engine {
+
+class RigidBody3D;
+struct BulletCompound;
+
+class BulletWorld final : public PhysicsServer {
+ public:
+  // Bullet grows convex hulls by this much; it must stay small beside the
+  // 0.25-thick slabs, or pieces float visibly above the globe.
+  static constexpr double kHullMargin = 0.01;
+
+  BulletWorld();
+  ~BulletWorld() override;
+  BulletWorld(const BulletWorld&) = delete;
+  BulletWorld& operator=(const BulletWorld&) = delete;
+
+  // Becomes the tree's PhysicsServer and steps with its physics ticks; bodies
+  // already in the tree join now. One tree at a time.
+  void attach(SceneTree& tree);
+  // Lets every body go and leaves the tree.
+  void detach();
+  SceneTree* attached_tree() const { return tree_; }
+
+  // One simulation step of delta seconds, then poses and contact signals
+  // (what the tree's tick calls).
+  void step(double delta);
+
+  // Bodies registered now, and of those the ones taking part in collisions (with geometry).
+  int body_count() const { return live_count_; }
+  int bodies_in_simulation() const;
+
+  // ---- PhysicsServer
+  int body_create(PhysicsBody3D& body) override;
+  void body_destroy(int handle) override;
+  void body_set_transform(int handle, const Transform& global) override;
+  void body_shapes_changed(int handle) override;
+  void body_params_changed(int handle) override;
+  void body_apply_central_impulse(int handle, Vec3 impulse) override;
+  void body_apply_torque(int handle, Vec3 torque) override;
+  void body_apply_torque_impulse(int handle, Vec3 impulse) override;
+  Vec3 body_linear_velocity(int handle) const override;
+  void body_set_linear_velocity(int handle, Vec3 velocity) override;
+  Vec3 body_angular_velocity(int handle) const override;
+  void body_set_angular_velocity(int handle, Vec3 velocity) override;
+  std::optional<RayHit> intersect_ray(Vec3 from, Vec3 to) override;
+
+ private:
+  struct Record;
+
+  Record* live(int handle);
+  const Record* live(int handle) const;
+  void place(Record& r, const Transform& global);
+  void rebuild_shapes(Record& r);
+  void apply_params(Record& r, bool reinsert);
+  void remove_from_world(Record& r);
+  void insert_into_world(Record& r);
+  void settle_shapes(Record& r);
+  void flush_dirty_shapes();
+  void write_back_poses();
+  void collect_contacts();
+  void emit_contacts();
+  int contact_limit(std::uint32_t slot, std::uint32_t generation) const;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+  std::vector<std::unique_ptr<Record>> records_;  // by slot; a Record never moves
+  std::vector<int> free_slots_;
+  std::vector<int> dirty_shapes_;
+  int live_count_ = 0;
+
+  ContactTracker contacts_;
+  ContactTracker::Limit limit_;
+
+  SceneTree* tree_ = nullptr;
+  int stepper_id_ = -1;
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include "engine/physics/contact_tracker.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace engine {
+
+namespace {
+
+auto order_key(const ContactKey& k) {
+  return std::tie(k.self_slot, k.self_generation, k.other_slot, k.other_generation, k.other_shape,
+                  k.local_shape);
+}
+
+bool same_self(const ContactKey& a, const ContactKey& b) {
+  return a.self_slot == b.self_slot && a.self_generation == b.self_generation;
+}
+
+}  // namespace
+
+bool operator<(const ContactKey& a, const ContactKey& b) {
+  return order_key(a) < order_key(b);
+}
+
+bool operator==(const ContactKey& a, const ContactKey& b) {
+  return order_key(a) == order_key(b);
+}
+
+std::vector<ContactKey>& ContactTracker::begin_tick() {
+  current_.clear();
+  return current_;
+}
+
+void ContactTracker::apply_limits(const Limit& limit) {
+  // current_ is sorted and unique, so each body's pairs form one run. A run
+  // longer than the body's limit keeps the pairs it already reported first.
+  const auto known = [&](const ContactKey& k) {
+    return std::binary_search(reported_.begin(), reported_.end(), k);
+  };
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < current_.size();) {
+    std::size_t end = i + 1;
+    while (end < current_.size() && same_self(current_[end], current_[i])) ++end;
+    const int max = limit(current_[i].self_slot, current_[i].self_generation);
+    const std::size_t keep = std::min(end - i, static_cast<std::size_t>(std::max(max, 0)));
+    if (keep > 0 && keep < end - i) {
+      const auto first = current_.begin() + static_cast<std::ptrdiff_t>(i);
+      std::partition(first, current_.begin() + static_cast<std::ptrdiff_t>(end), known);
+      std::sort(first, first + static_cast<std::ptrdiff_t>(keep));
+    }
+    // out never passes i, so the copy only moves entries forward.
+    for (std::size_t k = 0; k < keep; ++k) current_[out++] = current_[i + k];
+    i = end;
+  }
+  current_.resize(out);
+}
+
+void ContactTracker::end_tick(const Limit& limit) {
+  std::sort(current_.begin(), current_.end());
+  current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
+  apply_limits(limit);
+
+  entered_.clear();
+  exited_.clear();
+  auto a = reported_.begin();
+  auto b = current_.begin();
+  while (a != reported_.end() || b != current_.end()) {
+    if (b == current_.end() || (a != reported_.end() && *a < *b)) {
+      if (limit(a->self_slot, a->self_generation) > 0) exited_.push_back(*a);
+      ++a;
+    } else if (a == reported_.end() || *b < *a) {
+      entered_.push_back(*b);
+      ++b;
+    } else {
+      ++a;
+      ++b;
+    }
+  }
+  reported_.swap(current_);
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+// ContactTracker: turns "which shape pairs touch now" into entered and exited
+// reports per reporting body, by diffing against the previous tick. Bodies
+// are named by their world slot and its generation, so a slot reused by a new
+// body never inherits the old one's contacts. Free of Bullet; its buffers are
+// kept between ticks, so a steady state allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+struct ContactKey {
+  std::uint32_t self_slot = 0;
+  std::uint32_t self_generation = 0;
+  std::uint32_t other_slot = 0;
+  std::uint32_t other_generation = 0;
+  int other_shape = -1;
+  int local_shape = -1;
+  std::uint64_t other_id = 0;  // follows from the other body; not part of the order
+};
+
+bool operator<(const ContactKey& a, const ContactKey& b);
+bool operator==(const ContactKey& a, const ContactKey& b);
+
+class ContactTracker {
+ public:
+  // How many pairs a body reports at most; 0 when it does not report (or is gone).
+  using Limit = std::function<int(std::uint32_t slot, std::uint32_t generation)>;
+
+  // The buffer to fill with this tick's touching pairs (any order, repeats allowed).
+  std::vector<ContactKey>& begin_tick();
+  // Compares with the previous tick. Pairs of bodies that no longer report
+  // vanish without an exit; an exit is reported only to a body still reporting.
+  void end_tick(const Limit& limit);
+
+  const std::vector<ContactKey>& entered() const { return entered_; }
+  const std::vector<ContactKey>& exited() const { return exited_; }
+  // The pairs reported as touching now, sorted.
+  const std::vector<ContactKey>& touching() const { return reported_; }
+
+ private:
+  void apply_limits(const Limit& limit);
+
+  std::vector<ContactKey> current_;
+  std::vector<ContactKey> reported_;
+  std::vector<ContactKey> entered_;
+  std::vector<ContactKey> exited_;
+};
+
+}  // namespace engine

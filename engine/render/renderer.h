@@ -1,0 +1,126 @@
+// Renderer: draws a SceneTree into the window's default framebuffer with
+// OpenGL 3.3 core, seen from the tree's current Camera3D. Opaque surfaces
+// first, then transparent ones far to near; one directional light (the
+// first visible DirectionalLight3D) with ambient; sRGB-correct output. Then,
+// on top, the interface's ImGui draw data. Needs a current GL context (the
+// Window's); headless runs never create one, and nothing in engine/scene
+// depends on this layer: GPU copies of meshes and textures live in caches
+// here, made the first time something is drawn.
+//
+// Shaders: "standard" serves StandardMaterial3D; ShaderMaterials name a
+// registered shader ("ocean" is built in: parameters shockwave_origin,
+// shockwave_radius, shockwave_width, shockwave_strength, color_texture) or
+// carry their own GLSL. What a shader body can use is listed in
+// shader_sources.h.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/input_event.h"
+#include "engine/scene/linear_color.h"
+#include "engine/scene/texture.h"
+
+struct ImDrawData;
+
+namespace engine {
+
+class SceneTree;
+class Material;
+class StandardMaterial3D;
+class ShaderMaterial;
+class GlProgram;
+class GpuMeshCache;
+class GpuTextureCache;
+struct DrawItem;
+
+// What the last draw() did.
+struct RenderStats {
+  int opaque = 0;
+  int transparent = 0;
+  // Surfaces that could not be drawn (unknown shader, degenerate transform).
+  int skipped = 0;
+};
+
+class Renderer {
+ public:
+  // Sets up the GL state and the built-in shaders on the current context;
+  // prints one line and gives nullptr when it cannot (no GL 3.3, a built-in
+  // shader refused by the driver).
+  static std::unique_ptr<Renderer> create();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The background, linear light (deep space unless changed).
+  LinearColor clear_color() const { return clear_color_; }
+  void set_clear_color(LinearColor c) { clear_color_ = c; }
+  // Light that reaches every surface, linear.
+  LinearColor ambient_light() const { return ambient_; }
+  void set_ambient_light(LinearColor c) { ambient_ = c; }
+
+  // Compiles a shader for ShaderMaterials naming it; an existing name is
+  // replaced. A shader the driver refuses prints a line, returns false and
+  // leaves any previous shader of that name in place.
+  bool register_shader(const std::string& name, std::string_view vertex, std::string_view fragment);
+  bool has_shader(std::string_view name) const;
+
+  // Draws the tree from its current camera over the whole drawable area.
+  void draw(const SceneTree& tree, Point2 drawable_size);
+  const RenderStats& last_stats() const { return stats_; }
+
+  // The interface pass works on the current ImGui context (Gui::make_current).
+  // Starts the ImGui OpenGL backend and uploads the font atlas; false after a
+  // printed line when there is no ImGui context or the backend fails.
+  bool init_interface();
+  // Before the interface builds its draw data: uploads the font atlas again
+  // when its generation changed, so the new frame refers to the new texture.
+  void begin_interface_frame(int font_generation);
+  // Draws the interface over the scene (its colours are written as sRGB, unconverted).
+  void draw_interface(ImDrawData* data);
+  // Stops the backend; the destructor does it too while the ImGui context still lives.
+  void shutdown_interface();
+
+  // The default framebuffer as drawn so far (top row first, opaque).
+  std::shared_ptr<const Texture> capture() const;
+  // Writes capture() as a PNG; false (after a printed line) when it cannot.
+  bool screenshot_png(const std::filesystem::path& path) const;
+
+  // True when the window's framebuffer encodes sRGB itself; otherwise the shaders do.
+  bool framebuffer_is_srgb() const { return framebuffer_srgb_; }
+
+ private:
+  Renderer();
+  struct FrameState;
+
+  const GlProgram* program_for(const Material& material);
+  void bind_frame_uniforms(const GlProgram& program, const FrameState& frame);
+  void bind_standard(const GlProgram& program, const StandardMaterial3D& m, bool points);
+  void bind_shader_parameters(const GlProgram& program, const ShaderMaterial& m);
+  void draw_item(const DrawItem& item, const FrameState& frame);
+  void warn_once(const std::string& key, std::string_view line);
+
+  std::unique_ptr<GpuMeshCache> meshes_;
+  std::unique_ptr<GpuTextureCache> textures_;
+  std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> shaders_;
+  // Programs of ShaderMaterials with their own code, by their source text (null: refused).
+  std::map<std::string, std::unique_ptr<GlProgram>> own_code_shaders_;
+  std::shared_ptr<StandardMaterial3D> default_material_;
+  std::set<std::string, std::less<>> warned_;
+  std::vector<const GlProgram*> programs_this_frame_;
+
+  LinearColor clear_color_;
+  LinearColor ambient_;
+  bool framebuffer_srgb_ = false;
+  bool interface_ready_ = false;
+  int font_generation_ = -1;
+  Point2 drawable_size_;
+  RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// The game binary as a player or a script starts it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int exit_code = -1;
+  std::string out;  // stdout and stderr together
+};
+
+GameRun run_game(const std::string& args) {
+  const std::string command = std::string(DRIFT_BINARY_DIR) + "/app/continental-drift " + args + " 2>&1";
+  GameRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    return run;
+  }
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) {
+    run.out += buffer;
+  }
+  const int status = pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(Binary, HeadlessRunStartsTheGameAndExitsCleanly) {
+  const fs::path dir = fs::temp_directory_path() / ("drift-binary-" + std::to_string(std::random_device{}()));
+  const GameRun run = run_game("--headless --ticks 120 --seed 7 --user-dir " + dir.string());
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("App version: 0.1.0\n"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(dir / "settings.res"));
+  fs::remove_all(dir);
+}
+
+TEST(Binary, UsageErrorsExitTwoWithOneLine) {
+  for (const char* args : {"--bogus", "--ticks many", "--content /no/such/folder"}) {
+    const GameRun run = run_game(args);
+    EXPECT_EQ(run.exit_code, 2) << args;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+  }
+}
+
+TEST(Binary, VersionAndHelp) {
+  const GameRun version = run_game("--version");
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "continental-drift 0.1.0\n");
+  const GameRun help = run_game("--help");
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+}  // namespace

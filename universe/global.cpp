@@ -1,0 +1,356 @@
+#include "universe/global.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/assets/packaged_path.h"
+#include "engine/audio/audio_server.h"
+#include "engine/core/print.h"
+#include "engine/core/scene_tree.h"
+#include "engine/notation/notation.h"
+#include "engine/platform/os.h"
+#include "engine/scene/directional_light_3d.h"
+#include "engine/ui/label.h"
+#include "universe/sound_player.h"
+
+namespace drift {
+namespace fs = std::filesystem;
+using engine::Array;
+using engine::Dictionary;
+using engine::Value;
+using engine::ValueKind;
+
+namespace {
+
+constexpr std::size_t kDebugLines = 12;
+constexpr const char* kSettingsFile = "settings.res";
+constexpr const char* kMiniPuzzleFile = "mini_puzzle.res";
+constexpr const char* kBestTimesFile = "best_times.res";
+constexpr const char* kSuperBestTimesFile = "super_best_times.res";
+
+// Decimal text such as "0.5" as a real; anything else is nothing.
+std::optional<double> parse_decimal(const std::string& text) {
+  double out = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  if (ec != std::errc() || ptr != end || text.empty()) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+// "20261230T043105Z": sorts by time and is safe in every file system.
+std::string utc_stamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+// The entry under key, or a none when the dictionary lacks it.
+const Value& lookup(const Dictionary& d, std::string_view key) {
+  static const Value none;
+  const Value* found = d.find(std::string(key));
+  return found ? *found : none;
+}
+
+}  // namespace
+
+double linear_to_db(double linear) {
+  // 20·log10(0) is minus infinity; -80 dB is already inaudible and keeps the maths finite.
+  constexpr double kSilenceDb = -80.0;
+  if (!(linear > 0)) {
+    return kSilenceDb;
+  }
+  return std::max(kSilenceDb, 20.0 * std::log10(linear));
+}
+
+Global::Global() : engine::Node("Global") {
+  settings = default_settings();
+  mini_puzzle = default_mini_puzzle();
+  // The state must keep working while the world is paused.
+  set_process_mode(engine::ProcessMode::Always);
+}
+
+Dictionary Global::default_settings() {
+  Dictionary d;
+  d.set("clouds", Value(true));
+  d.set("percentage", Value(true));
+  d.set("timer", Value(true));
+  d.set("vibration", Value(true));
+  d.set("volume", Value(0.65));
+  d.set("brightness", Value(1.0));
+  d.set("explosion", Value(true));
+  d.set("superpuzzle", Value(false));
+  return d;
+}
+
+Dictionary Global::default_mini_puzzle() {
+  Dictionary d;
+  d.set("current", Value(1));
+  d.set("unlocked", Value(1));
+  d.set("rewarded", Value(10));
+  return d;
+}
+
+// ---- start-up
+
+void Global::on_ready() {
+  detect_platform();
+  if (!read_misc()) {
+    return;
+  }
+  load_or_create(kSettingsFile, "Initial settings file saved", settings, default_settings());
+  load_or_create(kMiniPuzzleFile, "Initial minipuzzle file saved", mini_puzzle, default_mini_puzzle());
+  if (!mini_puzzle.has("rewarded")) {
+    mini_puzzle.set("rewarded", Value(10));
+  }
+  engine::print_parts("minipuzzle file loaded: ", fs::absolute(engine::user_data_dir() / kMiniPuzzleFile).string());
+  load_or_create(kBestTimesFile, "Initial best_times file saved", best_times, Dictionary());
+  load_or_create(kSuperBestTimesFile, "Initial super_best_times file saved", super_best_times, Array());
+  mini_puzzle_total = lookup(misc, "total_puzzles").as_int(0);
+  apply_volume();
+  apply_brightness();
+}
+
+void Global::on_exit_tree() { thread.join(); }
+
+void Global::detect_platform() {
+  const std::string os = engine::os_name();
+  is_mobile = os == "Android" || os == "iOS";
+  camera_factor = is_mobile ? 1.7 : 2.2;
+  camera_factor_initial = is_mobile ? 0.75 : -2.4;
+  clouds_rotation_factor = is_mobile ? 0.00002 : 0.00001;
+}
+
+bool Global::is_iOS() const { return engine::os_name() == "iOS"; }
+
+bool Global::read_misc() {
+  const fs::path path = engine::packaged_file("data/misc.res");
+  engine::ParseResult parsed = engine::read_notation_file(path);
+  if (!parsed.ok() || !parsed.value->is_dictionary()) {
+    // The game cannot start without its own package; say what is wrong and stop.
+    engine::print_parts("Cannot start: ", parsed.ok() ? path.string() + " holds no dictionary" : parsed.error.message());
+    if (tree()) {
+      tree()->quit(1);
+    }
+    return false;
+  }
+  misc = parsed.value->as_dictionary();
+  engine::print_parts("App version: ", lookup(misc, "version").as_text());
+  return true;
+}
+
+// ---- save files
+
+template <typename T>
+void Global::load_or_create(std::string_view file, std::string_view creation_line, T& field, T defaults) {
+  constexpr ValueKind kind = std::is_same_v<T, Dictionary> ? ValueKind::Dictionary : ValueKind::Array;
+  Value stored;
+  switch (read_save_file(file, kind, stored)) {
+    case Loaded::Read:
+      if constexpr (kind == ValueKind::Dictionary) {
+        field = std::move(stored.as_dictionary());
+      } else {
+        field = std::move(stored.as_array());
+      }
+      return;
+    case Loaded::Missing:
+      field = std::move(defaults);
+      write_save(file, Value(field));
+      engine::print(creation_line);
+      return;
+    case Loaded::SetAside:
+      field = std::move(defaults);
+      write_save(file, Value(field));
+      return;
+  }
+}
+
+Global::Loaded Global::read_save_file(std::string_view file, ValueKind kind, Value& out) {
+  const fs::path path = engine::user_data_dir() / file;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    return Loaded::Missing;
+  }
+  engine::ParseResult parsed = engine::read_notation_file(path);
+  if (!parsed.ok()) {
+    set_aside(file, parsed.error.message());
+    return Loaded::SetAside;
+  }
+  if (parsed.value->kind() != kind) {
+    set_aside(file, std::string("it holds ") + Value::kind_name(parsed.value->kind()) + ", not " +
+                        Value::kind_name(kind));
+    return Loaded::SetAside;
+  }
+  out = std::move(*parsed.value);
+  return Loaded::Read;
+}
+
+void Global::set_aside(std::string_view file, const std::string& reason) {
+  const fs::path path = engine::user_data_dir() / file;
+  fs::path kept = path;
+  kept += ".corrupt-" + utc_stamp();
+  std::error_code ec;
+  for (int n = 2; fs::exists(kept, ec); ++n) {
+    kept = path;
+    kept += ".corrupt-" + utc_stamp() + "-" + std::to_string(n);
+  }
+  fs::rename(path, kept, ec);
+  if (ec) {
+    engine::print_parts("Save file ", path.string(), " cannot be read (", reason, ") nor moved aside (", ec.message(),
+                        "); starting from defaults");
+    return;
+  }
+  engine::print_parts("Save file ", path.string(), " cannot be read (", reason, "); kept as ", kept.string(),
+                      "; starting from defaults");
+}
+
+void Global::write_save(std::string_view file, const Value& value) {
+  engine::write_text_file_atomic(engine::user_data_dir() / file, engine::to_notation(value), before_replace_hook);
+}
+
+void Global::save_settings() { write_save(kSettingsFile, Value(settings)); }
+void Global::save_minipuzzle() { write_save(kMiniPuzzleFile, Value(mini_puzzle)); }
+void Global::save_best_times() { write_save(kBestTimesFile, Value(best_times)); }
+void Global::save_super_best_times() { write_save(kSuperBestTimesFile, Value(super_best_times)); }
+
+void Global::reloadSettings() {
+  Value stored;
+  if (read_save_file(kSettingsFile, ValueKind::Dictionary, stored) == Loaded::Read) {
+    settings = std::move(stored.as_dictionary());
+  } else {
+    settings = default_settings();
+  }
+  apply_volume();
+  apply_brightness();
+}
+
+// ---- times
+
+void Global::save_puzzle_best_time(const std::string& level, std::int64_t time_ms) {
+  best_times.set(level, Value(time_ms));
+  save_best_times();
+}
+
+void Global::save_super_puzzle_best_time(std::int64_t time_ms) {
+  super_best_times.push_back(Value(time_ms));
+  save_super_best_times();
+}
+
+std::optional<std::int64_t> Global::get_best_time(std::string_view level) const {
+  const Value* stored = best_times.find(std::string(level));
+  if (!stored || !stored->is_number()) {
+    return std::nullopt;
+  }
+  return stored->is_int() ? stored->as_int() : static_cast<std::int64_t>(stored->as_real());
+}
+
+std::optional<std::string> Global::get_best_time_formated(std::string_view level) const {
+  const auto time = get_best_time(level);
+  if (!time) {
+    return std::nullopt;
+  }
+  return format_time(time);
+}
+
+std::string Global::format_time(std::optional<std::int64_t> time_ms) {
+  if (!time_ms) {
+    return "";
+  }
+  const std::int64_t s = *time_ms / 1000;
+  char text[64];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
+                static_cast<long long>((s / 60) % 60), static_cast<long long>(s % 60));
+  return text;
+}
+
+// ---- settings and progress
+
+bool Global::setting_flag(std::string_view key) const {
+  const Value* stored = settings.find(std::string(key));
+  if (stored && stored->is_bool()) {
+    return stored->as_bool();
+  }
+  return lookup(default_settings(), key).as_bool();
+}
+
+double Global::setting_real(std::string_view key) const {
+  if (const Value* stored = settings.find(std::string(key))) {
+    if (stored->is_number()) {
+      return stored->as_real();
+    }
+    if (stored->is_text()) {
+      if (auto parsed = parse_decimal(stored->as_text())) {
+        return *parsed;
+      }
+    }
+  }
+  return lookup(default_settings(), key).as_real();
+}
+
+std::int64_t Global::progress(std::string_view key) const {
+  const Value* stored = mini_puzzle.find(std::string(key));
+  if (stored && stored->is_int()) {
+    return stored->as_int();
+  }
+  return lookup(default_mini_puzzle(), key).as_int();
+}
+
+void Global::set_progress(std::string_view key, std::int64_t value) { mini_puzzle.set(std::string(key), Value(value)); }
+
+// ---- services
+
+void Global::apply_volume() {
+  engine::AudioServer& audio = engine::AudioServer::get();
+  const int bus = audio.get_bus_index(audio_bus_name);
+  if (bus >= 0) {
+    audio.set_bus_volume_db(bus, linear_to_db(setting_real("volume")));
+  }
+}
+
+void Global::apply_brightness() {
+  engine::Node* w = world();
+  if (!w) {
+    return;
+  }
+  if (auto* light = w->find_node_as<engine::DirectionalLight3D>("light_source")) {
+    light->set_light_energy(setting_real("brightness"));
+  }
+}
+
+void Global::play_button_click() {
+  if (auto* sounds = get_node_as<SoundPlayer>("/root/SoundPlayer")) {
+    sounds->play_se("mouse_click", 0.0, 0.0);
+  }
+}
+
+void Global::debug(std::string message) {
+  debug_messages.push_back(std::move(message));
+  if (debug_messages.size() > kDebugLines) {
+    debug_messages.erase(debug_messages.begin());
+  }
+  std::string text;
+  for (const std::string& line : debug_messages) {
+    text += line;
+    text += '\n';
+  }
+  if (engine::Node* w = world()) {
+    if (auto* label = w->find_node_as<engine::Label>("AdmobDebugLabel")) {
+      label->set_text(text);
+    }
+  }
+  // The console gets the same text; print adds the last line break itself.
+  engine::print(std::string_view(text).substr(0, text.size() - 1));
+}
+
+engine::Node* Global::world() const { return tree() ? tree()->root()->get_node_or_null("universe") : nullptr; }
+
+}  // namespace drift

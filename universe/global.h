@@ -1,0 +1,117 @@
+// Global: the game-state singleton, a child of the root made ready before
+// everything else. It knows the platform and its camera/cloud factors, holds
+// the packaged misc table, owns the four save files (settings, mini-puzzle
+// progress, best times, super-puzzle times) and applies the volume and
+// brightness settings. It survives world reloads; anything of the world it
+// touches (the light, the debug label) is looked up by name each time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/file_io.h"
+#include "engine/core/node.h"
+#include "engine/core/worker.h"
+#include "engine/notation/value.h"
+
+namespace drift {
+
+inline constexpr const char* PUZZLE_TYPE_PUZZLE = "PUZZLE";
+inline constexpr const char* PUZZLE_TYPE_MINI_PUZZLE = "MINI_PUZZLE";
+
+class Global : public engine::Node {
+ public:
+  Global();
+
+  // ---- platform
+  bool is_mobile = false;
+  double camera_factor = 2.2;
+  double camera_factor_initial = -2.4;
+  double clouds_rotation_factor = 0.00001;
+  bool is_iOS() const;
+
+  // ---- run state
+  bool game_initialized = false;
+  std::optional<std::string> puzzle_type;
+  engine::Dictionary misc;
+  std::int64_t mini_puzzle_total = 0;
+
+  // ---- saved state
+  engine::Dictionary settings;
+  engine::Dictionary mini_puzzle;
+  engine::Dictionary best_times;
+  engine::Array super_best_times;
+
+  std::vector<std::string> debug_messages;
+  std::string audio_bus_name = "Master";
+  engine::Worker thread;
+
+  // The values a fresh install starts from.
+  static engine::Dictionary default_settings();
+  static engine::Dictionary default_mini_puzzle();
+
+  // ---- saving: each writes its whole file
+  void save_settings();
+  void save_minipuzzle();
+  void save_best_times();
+  void save_super_best_times();
+  // Throws away unsaved settings and applies volume and brightness again.
+  void reloadSettings();
+
+  // ---- times
+  void save_puzzle_best_time(const std::string& level, std::int64_t time_ms);
+  void save_super_puzzle_best_time(std::int64_t time_ms);
+  std::optional<std::int64_t> get_best_time(std::string_view level) const;
+  std::optional<std::string> get_best_time_formated(std::string_view level) const;
+  // "hh:mm:ss", each field two digits at least, hours never wrapped; none gives "".
+  static std::string format_time(std::optional<std::int64_t> time_ms);
+
+  // ---- settings
+  bool showTimer() const { return setting_flag("timer"); }
+  bool showPercentage() const { return setting_flag("percentage"); }
+  bool vibration() const { return setting_flag("vibration"); }
+  bool collisionExplosion() const { return setting_flag("explosion"); }
+  bool superpuzzle() const { return setting_flag("superpuzzle"); }
+  // A boolean setting; a missing or mistyped key reads as its default.
+  bool setting_flag(std::string_view key) const;
+  // "volume" or "brightness" as a real, whether stored as a real or as decimal text.
+  double setting_real(std::string_view key) const;
+
+  // ---- progress ("current", "unlocked", "rewarded"); a missing or mistyped key reads as its default
+  std::int64_t progress(std::string_view key) const;
+  void set_progress(std::string_view key, std::int64_t value);
+
+  // ---- services
+  void play_button_click();
+  // Adds a line to the on-screen debug overlay (the last twelve lines) and prints the overlay.
+  void debug(std::string message);
+  void apply_volume();
+  void apply_brightness();
+
+  // Tests stand in for a crash between writing and replacing a save file.
+  engine::BeforeReplaceHook before_replace_hook;
+
+ protected:
+  void on_ready() override;
+  void on_exit_tree() override;
+
+ private:
+  enum class Loaded { Missing, Read, SetAside };
+
+  void detect_platform();
+  bool read_misc();
+  template <typename T>
+  void load_or_create(std::string_view file, std::string_view creation_line, T& field, T defaults);
+  Loaded read_save_file(std::string_view file, engine::ValueKind kind, engine::Value& out);
+  void set_aside(std::string_view file, const std::string& reason);
+  void write_save(std::string_view file, const engine::Value& value);
+  engine::Node* world() const;
+};
+
+// Linear volume to decibels (20·log10); silence is a very low level rather than minus infinity.
+double linear_to_db(double linear);
+
+}  // namespace drift
