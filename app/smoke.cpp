@@ -85,7 +85,7 @@ class SmokeScene : public engine::Node3D {
  protected:
   void on_ready() override {
     auto* camera = make_child<engine::Camera3D>("camera");
-    camera->look_at_from_position(Vec3(0, 9, 30), Vec3(0, 0, 0));
+    camera->look_at_from_position(Vec3(0, 7, 25), Vec3(0, 0, 0));
     camera->make_current();
 
     auto* sun = make_child<engine::DirectionalLight3D>("sun");

@@ -13,17 +13,24 @@ namespace engine {
 namespace {
 
 std::optional<AnimationValue> key_value(const Value& v) {
-  if (v.is_number()) return AnimationValue(v.as_real());
-  if (v.is_bool()) return AnimationValue(v.as_bool());
-  if (v.is_vec3()) return AnimationValue(v.as_vec3());
-  if (auto c = color_from_value(v)) return AnimationValue(*c);
+  if (v.is_number())
+    return AnimationValue(v.as_real());
+  if (v.is_bool())
+    return AnimationValue(v.as_bool());
+  if (v.is_vec3())
+    return AnimationValue(v.as_vec3());
+  if (auto c = color_from_value(v))
+    return AnimationValue(*c);
   return std::nullopt;
 }
 
 Value key_value_out(const AnimationValue& v) {
-  if (const auto* d = std::get_if<double>(&v)) return *d;
-  if (const auto* p = std::get_if<Vec3>(&v)) return *p;
-  if (const auto* c = std::get_if<LinearColor>(&v)) return color_value(*c);
+  if (const auto* d = std::get_if<double>(&v))
+    return *d;
+  if (const auto* p = std::get_if<Vec3>(&v))
+    return *p;
+  if (const auto* c = std::get_if<LinearColor>(&v))
+    return color_value(*c);
   return std::get<bool>(v);
 }
 
@@ -46,7 +53,8 @@ bool read_track(ExtrasReader& in, const std::string& animation_name, const Value
     in.complain(where + "a track needs a shader_material or a node and property; track skipped");
     return false;
   }
-  if (t.get("interpolation").as_text() == "step") out.track_set_interpolation(index, TrackInterpolation::Step);
+  if (t.get("interpolation").as_text() == "step")
+    out.track_set_interpolation(index, TrackInterpolation::Step);
   for (const Value& key : t.get("keys").as_array()) {
     const Array& pair = key.as_array();
     auto value = pair.size() == 2 && pair[0].is_number() ? key_value(pair[1]) : std::nullopt;
@@ -70,7 +78,8 @@ Value write_track(const AnimationTrack& t, const MaterialIndex& material_index) 
   }
   d.set("interpolation", t.interpolation == TrackInterpolation::Step ? "step" : "linear");
   Array keys;
-  for (const AnimationKey& k : t.keys) keys.emplace_back(Array{Value(k.time), key_value_out(k.value)});
+  for (const AnimationKey& k : t.keys)
+    keys.emplace_back(Array{Value(k.time), key_value_out(k.value)});
   d.set("keys", std::move(keys));
   return d;
 }
@@ -79,26 +88,30 @@ Value write_track(const AnimationTrack& t, const MaterialIndex& material_index) 
 
 void read_animations_extras(ExtrasReader& in, PackedAnimations& out, const MaterialAt& material_at) {
   const Value* all = in.take("animations");
-  if (!all) return;
+  if (!all)
+    return;
   if (!all->is_dictionary()) {
     in.complain("extras key animations is not a dictionary; ignored");
     return;
   }
   for (const auto& [name, a] : all->as_dictionary()) {
     Animation animation(a.get("length").as_real(1.0), a.get("loop").as_bool(false));
-    for (const Value& track : a.get("tracks").as_array()) read_track(in, name, track, animation, material_at);
+    for (const Value& track : a.get("tracks").as_array())
+      read_track(in, name, track, animation, material_at);
     out.animations.emplace_back(name, std::move(animation));
   }
 }
 
-void write_animations_extras(const PackedAnimations& a, const MaterialIndex& material_index, Dictionary& out) {
+void write_animations_extras(const PackedAnimations& a, const MaterialIndex& material_index,
+                             Dictionary& out) {
   Dictionary all;
   for (const auto& [name, animation] : a.animations) {
     Dictionary d;
     d.set("length", animation.length());
     d.set("loop", animation.loop());
     Array tracks;
-    for (int i = 0; i < animation.track_count(); ++i) tracks.push_back(write_track(animation.track(i), material_index));
+    for (int i = 0; i < animation.track_count(); ++i)
+      tracks.push_back(write_track(animation.track(i), material_index));
     d.set("tracks", std::move(tracks));
     all.set(name, std::move(d));
   }

@@ -55,12 +55,16 @@ bool known_component(int type) {
 // The bytes of a buffer view from byte offset on, or null when the view does not fit its buffer.
 const unsigned char* view_bytes(const tinygltf::Model& model, int view_index, std::size_t offset,
                                 std::size_t& available) {
-  if (view_index < 0 || view_index >= static_cast<int>(model.bufferViews.size())) return nullptr;
+  if (view_index < 0 || view_index >= static_cast<int>(model.bufferViews.size()))
+    return nullptr;
   const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(view_index)];
-  if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) return nullptr;
+  if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size()))
+    return nullptr;
   const auto& data = model.buffers[static_cast<std::size_t>(view.buffer)].data;
-  if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset) return nullptr;
-  if (offset > view.byteLength) return nullptr;
+  if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
+    return nullptr;
+  if (offset > view.byteLength)
+    return nullptr;
   available = view.byteLength - offset;
   return data.data() + view.byteOffset + offset;
 }
@@ -68,9 +72,11 @@ const unsigned char* view_bytes(const tinygltf::Model& model, int view_index, st
 // Reads count elements of `components` values each, element i at i × stride.
 bool read_elements(const unsigned char* p, std::size_t available, std::size_t count, std::size_t stride,
                    int components, int type, bool normalized, double* out) {
-  const std::size_t size = static_cast<std::size_t>(tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(type)));
+  const std::size_t size =
+      static_cast<std::size_t>(tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(type)));
   const std::size_t element = size * static_cast<std::size_t>(components);
-  if (count > 0 && (stride < element || available < element || (count - 1) > (available - element) / stride)) {
+  if (count > 0 &&
+      (stride < element || available < element || (count - 1) > (available - element) / stride)) {
     return false;
   }
   for (std::size_t i = 0; i < count; ++i) {
@@ -93,19 +99,24 @@ bool apply_sparse(const tinygltf::Model& model, const tinygltf::Accessor& a, Acc
   std::vector<double> indices(n);
   std::vector<double> values(n * static_cast<std::size_t>(out.components));
   std::size_t available = 0;
-  const unsigned char* ip = view_bytes(model, s.indices.bufferView, static_cast<std::size_t>(s.indices.byteOffset), available);
+  const unsigned char* ip =
+      view_bytes(model, s.indices.bufferView, static_cast<std::size_t>(s.indices.byteOffset), available);
   const int index_type = s.indices.componentType;
   if (!ip || !known_component(index_type) ||
-      !read_elements(ip, available, n, static_cast<std::size_t>(tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(index_type))), 1,
-                     index_type, false, indices.data())) {
+      !read_elements(
+          ip, available, n,
+          static_cast<std::size_t>(tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(index_type))),
+          1, index_type, false, indices.data())) {
     error = "sparse indices out of range";
     return false;
   }
-  const unsigned char* vp = view_bytes(model, s.values.bufferView, static_cast<std::size_t>(s.values.byteOffset), available);
-  const std::size_t element =
-      static_cast<std::size_t>(tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType))) *
-      static_cast<std::size_t>(out.components);
-  if (!vp || !read_elements(vp, available, n, element, out.components, a.componentType, a.normalized, values.data())) {
+  const unsigned char* vp =
+      view_bytes(model, s.values.bufferView, static_cast<std::size_t>(s.values.byteOffset), available);
+  const std::size_t element = static_cast<std::size_t>(tinygltf::GetComponentSizeInBytes(
+                                  static_cast<std::uint32_t>(a.componentType))) *
+                              static_cast<std::size_t>(out.components);
+  if (!vp || !read_elements(vp, available, n, element, out.components, a.componentType, a.normalized,
+                            values.data())) {
     error = "sparse values out of range";
     return false;
   }
@@ -115,8 +126,10 @@ bool apply_sparse(const tinygltf::Model& model, const tinygltf::Accessor& a, Acc
       error = "a sparse index past the accessor's end";
       return false;
     }
-    std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(i * static_cast<std::size_t>(out.components)),
-                out.components, out.values.begin() + static_cast<std::ptrdiff_t>(target * static_cast<std::size_t>(out.components)));
+    std::copy_n(
+        values.begin() + static_cast<std::ptrdiff_t>(i * static_cast<std::size_t>(out.components)),
+        out.components,
+        out.values.begin() + static_cast<std::ptrdiff_t>(target * static_cast<std::size_t>(out.components)));
   }
   return true;
 }

@@ -22,8 +22,8 @@ using Json = nlohmann::ordered_json;
 constexpr double kPi = 3.14159265358979323846;
 
 // tinygltf's image hook: keep the encoded bytes; Texture decodes them.
-bool keep_encoded(tinygltf::Image* image, const int, std::string*, std::string*, int, int, const unsigned char* bytes,
-                  int size, void*) {
+bool keep_encoded(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+                  const unsigned char* bytes, int size, void*) {
   image->image.assign(bytes, bytes + size);
   image->as_is = true;
   return true;
@@ -31,9 +31,11 @@ bool keep_encoded(tinygltf::Image* image, const int, std::string*, std::string*,
 
 std::optional<std::vector<unsigned char>> read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in)
+    return std::nullopt;
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  if (in.bad())
+    return std::nullopt;
   return bytes;
 }
 
@@ -46,9 +48,11 @@ std::string first_line(const std::string& text) {
 // The JSON chunk of a glb as written (tinygltf has checked the header already).
 Json json_chunk(const std::vector<unsigned char>& bytes) {
   std::uint32_t length = 0;
-  if (bytes.size() < 20) return Json();
+  if (bytes.size() < 20)
+    return Json();
   std::memcpy(&length, bytes.data() + 12, 4);
-  if (length > bytes.size() - 20) return Json();
+  if (length > bytes.size() - 20)
+    return Json();
   return Json::parse(bytes.begin() + 20, bytes.begin() + 20 + length, nullptr, false);
 }
 
@@ -59,11 +63,14 @@ Transform node_transform(const tinygltf::Node& n) {
                      Vec3(m[12], m[13], m[14]));
   }
   Transform t;
-  if (n.translation.size() == 3) t.origin = Vec3(n.translation[0], n.translation[1], n.translation[2]);
+  if (n.translation.size() == 3)
+    t.origin = Vec3(n.translation[0], n.translation[1], n.translation[2]);
   if (n.rotation.size() == 4) {
-    t.basis = Basis::from_quat(glm::normalize(Quat(n.rotation[3], n.rotation[0], n.rotation[1], n.rotation[2])));
+    t.basis =
+        Basis::from_quat(glm::normalize(Quat(n.rotation[3], n.rotation[0], n.rotation[1], n.rotation[2])));
   }
-  if (n.scale.size() == 3) t.basis = t.basis.scaled_local(Vec3(n.scale[0], n.scale[1], n.scale[2]));
+  if (n.scale.size() == 3)
+    t.basis = t.basis.scaled_local(Vec3(n.scale[0], n.scale[1], n.scale[2]));
   return t;
 }
 
@@ -86,7 +93,8 @@ class SceneReader {
       nodes_.push_back(std::move(holder));
       parent = 0;
     }
-    for (int r : roots) add(r, parent);
+    for (int r : roots)
+      add(r, parent);
     return std::make_shared<const PackedScene>(std::move(nodes_), resources_.file());
   }
 
@@ -97,7 +105,8 @@ class SceneReader {
     std::vector<int> roots;
     if (scene < static_cast<int>(model_.scenes.size())) {
       for (int n : model_.scenes[static_cast<std::size_t>(scene)].nodes) {
-        if (n >= 0 && n < count) roots.push_back(n);
+        if (n >= 0 && n < count)
+          roots.push_back(n);
       }
       return roots;
     }
@@ -105,11 +114,13 @@ class SceneReader {
     std::vector<bool> is_child(model_.nodes.size(), false);
     for (const auto& n : model_.nodes) {
       for (int c : n.children) {
-        if (c >= 0 && c < count) is_child[static_cast<std::size_t>(c)] = true;
+        if (c >= 0 && c < count)
+          is_child[static_cast<std::size_t>(c)] = true;
       }
     }
     for (int i = 0; i < count; ++i) {
-      if (!is_child[static_cast<std::size_t>(i)]) roots.push_back(i);
+      if (!is_child[static_cast<std::size_t>(i)])
+        roots.push_back(i);
     }
     return roots;
   }
@@ -144,7 +155,8 @@ class SceneReader {
     ExtrasReader in(extras, resources_.file(), name);
     p.kind = decide_kind(g, extras, in);
     const auto material_at = [this](std::int64_t i) -> std::shared_ptr<Material> {
-      if (i < 0 || i >= static_cast<std::int64_t>(model_.materials.size())) return nullptr;
+      if (i < 0 || i >= static_cast<std::int64_t>(model_.materials.size()))
+        return nullptr;
       return resources_.material(static_cast<int>(i), false);
     };
     if ((p.kind == PackedKind::MeshInstance || p.kind == PackedKind::Points) && g.mesh >= 0) {
@@ -155,7 +167,8 @@ class SceneReader {
       p.shape.kind = CollisionShape3D::Kind::ConvexHull;
       p.shape.points = resources_.positions(g.mesh);
     }
-    if (p.kind == PackedKind::Camera) read_camera(g, p.camera, in);
+    if (p.kind == PackedKind::Camera)
+      read_camera(g, p.camera, in);
     const bool mesh_used = p.kind == PackedKind::MeshInstance || p.kind == PackedKind::Points ||
                            p.kind == PackedKind::CollisionShape;
     if (g.mesh >= 0 && !mesh_used && p.kind != PackedKind::Node3D) {
@@ -168,7 +181,8 @@ class SceneReader {
   PackedKind decide_kind(const tinygltf::Node& g, const Dictionary& extras, ExtrasReader& in) {
     const Value* type = extras.find("type");
     if (!type) {
-      if (g.camera >= 0) return PackedKind::Camera;
+      if (g.camera >= 0)
+        return PackedKind::Camera;
       return g.mesh >= 0 ? PackedKind::MeshInstance : PackedKind::Node3D;
     }
     auto kind = type->is_text() ? kind_from_type_name(type->as_text()) : std::nullopt;
@@ -183,7 +197,8 @@ class SceneReader {
   }
 
   void read_camera(const tinygltf::Node& g, PackedCamera& out, ExtrasReader& in) const {
-    if (g.camera < 0) return;
+    if (g.camera < 0)
+      return;
     if (g.camera >= static_cast<int>(model_.cameras.size())) {
       in.complain("camera " + std::to_string(g.camera) + " does not exist");
       return;
@@ -193,9 +208,12 @@ class SceneReader {
       in.complain("only perspective cameras are drawn; the default lens it is");
       return;
     }
-    if (c.perspective.yfov > 0) out.fov = c.perspective.yfov * 180.0 / kPi;
-    if (c.perspective.znear > 0) out.near = c.perspective.znear;
-    if (c.perspective.zfar > 0) out.far = c.perspective.zfar;
+    if (c.perspective.yfov > 0)
+      out.fov = c.perspective.yfov * 180.0 / kPi;
+    if (c.perspective.znear > 0)
+      out.near = c.perspective.znear;
+    if (c.perspective.zfar > 0)
+      out.far = c.perspective.zfar;
   }
 
   const tinygltf::Model& model_;
@@ -220,8 +238,8 @@ std::shared_ptr<const PackedScene> load_scene(const std::filesystem::path& path)
   std::string warning;
   const std::string base_dir = path.parent_path().string();
   if (bytes->size() > static_cast<std::size_t>(UINT32_MAX) ||
-      !loader.LoadBinaryFromMemory(&model, &error, &warning, bytes->data(), static_cast<unsigned int>(bytes->size()),
-                                   base_dir)) {
+      !loader.LoadBinaryFromMemory(&model, &error, &warning, bytes->data(),
+                                   static_cast<unsigned int>(bytes->size()), base_dir)) {
     print_parts(file, ": not a readable glTF binary: ", first_line(error));
     return nullptr;
   }

@@ -24,16 +24,21 @@ using Json = nlohmann::ordered_json;
 // Shader parameter values as material extras hold them: a number, [x, y],
 // {"$vec3": ...} or [x, y, z], [x, y, z, w], {"color": [r, g, b, a]} or {"texture": index}.
 std::optional<ShaderValue> shader_value(const Value& v, GltfResources& resources) {
-  if (v.is_number()) return ShaderValue(v.as_real());
-  if (v.is_vec3()) return ShaderValue(glm::dvec3(v.as_vec3()));
+  if (v.is_number())
+    return ShaderValue(v.as_real());
+  if (v.is_vec3())
+    return ShaderValue(glm::dvec3(v.as_vec3()));
   if (v.has("texture")) {
-    auto t = v.get("texture").is_int() ? resources.texture(static_cast<int>(v.get("texture").as_int())) : nullptr;
-    if (!t) return std::nullopt;
+    auto t =
+        v.get("texture").is_int() ? resources.texture(static_cast<int>(v.get("texture").as_int())) : nullptr;
+    if (!t)
+      return std::nullopt;
     return ShaderValue(std::move(t));
   }
   if (v.has("color")) {
     const Array& c = v.get("color").as_array();
-    if ((c.size() != 3 && c.size() != 4) || !std::all_of(c.begin(), c.end(), [](const Value& x) { return x.is_number(); })) {
+    if ((c.size() != 3 && c.size() != 4) ||
+        !std::all_of(c.begin(), c.end(), [](const Value& x) { return x.is_number(); })) {
       return std::nullopt;
     }
     const auto f = [&](std::size_t i) { return static_cast<float>(c[i].as_real()); };
@@ -43,9 +48,12 @@ std::optional<ShaderValue> shader_value(const Value& v, GltfResources& resources
   if (!v.is_array() || !std::all_of(a.begin(), a.end(), [](const Value& x) { return x.is_number(); })) {
     return std::nullopt;
   }
-  if (a.size() == 2) return ShaderValue(glm::dvec2(a[0].as_real(), a[1].as_real()));
-  if (a.size() == 3) return ShaderValue(glm::dvec3(a[0].as_real(), a[1].as_real(), a[2].as_real()));
-  if (a.size() == 4) return ShaderValue(glm::dvec4(a[0].as_real(), a[1].as_real(), a[2].as_real(), a[3].as_real()));
+  if (a.size() == 2)
+    return ShaderValue(glm::dvec2(a[0].as_real(), a[1].as_real()));
+  if (a.size() == 3)
+    return ShaderValue(glm::dvec3(a[0].as_real(), a[1].as_real(), a[2].as_real()));
+  if (a.size() == 4)
+    return ShaderValue(glm::dvec4(a[0].as_real(), a[1].as_real(), a[2].as_real(), a[3].as_real()));
   return std::nullopt;
 }
 
@@ -58,7 +66,7 @@ std::vector<std::uint32_t> triangle_list(int mode, const std::vector<std::uint32
     } else if (i % 2 == 0) {
       out.insert(out.end(), {order[i - 2], order[i - 1], order[i]});
     } else {
-      out.insert(out.end(), {order[i - 2], order[i - 1], order[i]});
+      out.insert(out.end(), {order[i - 1], order[i - 2], order[i]});
     }
   }
   return out;
@@ -69,10 +77,13 @@ std::vector<std::uint32_t> triangle_list(int mode, const std::vector<std::uint32
 GltfResources::GltfResources(const tinygltf::Model& model, const Json& json, std::string file)
     : model_(model), json_(json), file_(std::move(file)) {}
 
-void GltfResources::complain(std::string_view what) const { print_parts(file_, ": ", what); }
+void GltfResources::complain(std::string_view what) const {
+  print_parts(file_, ": ", what);
+}
 
 const Json* GltfResources::object(const char* array, int index) const {
-  if (!json_.is_object()) return nullptr;
+  if (!json_.is_object())
+    return nullptr;
   auto it = json_.find(array);
   if (it == json_.end() || !it->is_array() || index < 0 || static_cast<std::size_t>(index) >= it->size()) {
     return nullptr;
@@ -81,9 +92,11 @@ const Json* GltfResources::object(const char* array, int index) const {
 }
 
 Dictionary GltfResources::extras_of(const Json* object, std::string_view what) const {
-  if (!object || !object->is_object()) return {};
+  if (!object || !object->is_object())
+    return {};
   auto it = object->find("extras");
-  if (it == object->end()) return {};
+  if (it == object->end())
+    return {};
   ParseResult parsed = parse_notation(it->dump(), file_);
   if (!parsed.ok()) {
     complain(std::string(what) + ": extras unreadable, expected " + parsed.error.expected + "; ignored");
@@ -98,9 +111,10 @@ Dictionary GltfResources::extras_of(const Json* object, std::string_view what) c
 
 // ---------------------------------------------------------------- meshes
 
-std::optional<MeshSurface> GltfResources::make_surface(int mesh_index, int primitive_index, std::string& error) {
-  const tinygltf::Primitive& prim =
-      model_.meshes[static_cast<std::size_t>(mesh_index)].primitives[static_cast<std::size_t>(primitive_index)];
+std::optional<MeshSurface> GltfResources::make_surface(int mesh_index, int primitive_index,
+                                                       std::string& error) {
+  const tinygltf::Primitive& prim = model_.meshes[static_cast<std::size_t>(mesh_index)]
+                                        .primitives[static_cast<std::size_t>(primitive_index)];
   MeshSurface s;
   if (prim.mode == TINYGLTF_MODE_POINTS) {
     s.primitive = PrimitiveType::Points;
@@ -112,9 +126,11 @@ std::optional<MeshSurface> GltfResources::make_surface(int mesh_index, int primi
   const auto attribute = [&](const char* name, int min_components, int max_components,
                              std::optional<AccessorData>& out) {
     auto it = prim.attributes.find(name);
-    if (it == prim.attributes.end()) return true;
+    if (it == prim.attributes.end())
+      return true;
     out = read_accessor(model_, it->second, error);
-    if (!out) return false;
+    if (!out)
+      return false;
     if (out->components < min_components || out->components > max_components) {
       error = std::string(name) + " has the wrong type";
       return false;
@@ -138,18 +154,24 @@ std::optional<MeshSurface> GltfResources::make_surface(int mesh_index, int primi
     }
   }
   const auto f = [](const AccessorData& a, std::size_t i, int c) {
-    return static_cast<float>(a.values[i * static_cast<std::size_t>(a.components) + static_cast<std::size_t>(c)]);
+    return static_cast<float>(
+        a.values[i * static_cast<std::size_t>(a.components) + static_cast<std::size_t>(c)]);
   };
   for (std::size_t i = 0; i < n; ++i) {
     s.positions.emplace_back(f(*pos, i, 0), f(*pos, i, 1), f(*pos, i, 2));
-    if (normal) s.normals.emplace_back(f(*normal, i, 0), f(*normal, i, 1), f(*normal, i, 2));
-    if (uv) s.uvs.emplace_back(f(*uv, i, 0), f(*uv, i, 1));
-    if (color) s.colors.emplace_back(f(*color, i, 0), f(*color, i, 1), f(*color, i, 2), color->components == 4 ? f(*color, i, 3) : 1.0f);
+    if (normal)
+      s.normals.emplace_back(f(*normal, i, 0), f(*normal, i, 1), f(*normal, i, 2));
+    if (uv)
+      s.uvs.emplace_back(f(*uv, i, 0), f(*uv, i, 1));
+    if (color)
+      s.colors.emplace_back(f(*color, i, 0), f(*color, i, 1), f(*color, i, 2),
+                            color->components == 4 ? f(*color, i, 3) : 1.0f);
   }
   std::vector<std::uint32_t> order;
   if (prim.indices >= 0) {
     auto indices = read_accessor(model_, prim.indices, error);
-    if (!indices) return std::nullopt;
+    if (!indices)
+      return std::nullopt;
     if (indices->components != 1) {
       error = "indices are not scalars";
       return std::nullopt;
@@ -165,7 +187,8 @@ std::optional<MeshSurface> GltfResources::make_surface(int mesh_index, int primi
   }
   if (prim.mode == TINYGLTF_MODE_TRIANGLE_STRIP || prim.mode == TINYGLTF_MODE_TRIANGLE_FAN) {
     if (order.empty()) {
-      for (std::size_t i = 0; i < n; ++i) order.push_back(static_cast<std::uint32_t>(i));
+      for (std::size_t i = 0; i < n; ++i)
+        order.push_back(static_cast<std::uint32_t>(i));
     }
     order = triangle_list(prim.mode, order);
   }
@@ -188,15 +211,18 @@ std::optional<MeshSurface> GltfResources::make_surface(int mesh_index, int primi
   const Json* mesh_json = object("meshes", mesh_index);
   if (mesh_json && mesh_json->contains("primitives") && (*mesh_json)["primitives"].is_array() &&
       static_cast<std::size_t>(primitive_index) < (*mesh_json)["primitives"].size()) {
-    const Dictionary extras = extras_of(&(*mesh_json)["primitives"][static_cast<std::size_t>(primitive_index)],
-                                        "mesh " + model_.meshes[static_cast<std::size_t>(mesh_index)].name);
-    if (const Value* name = extras.find("name")) s.name = name->as_text();
+    const Dictionary extras =
+        extras_of(&(*mesh_json)["primitives"][static_cast<std::size_t>(primitive_index)],
+                  "mesh " + model_.meshes[static_cast<std::size_t>(mesh_index)].name);
+    if (const Value* name = extras.find("name"))
+      s.name = name->as_text();
   }
   return s;
 }
 
 std::shared_ptr<ArrayMesh> GltfResources::mesh(int index) {
-  if (auto it = meshes_.find(index); it != meshes_.end()) return it->second;
+  if (auto it = meshes_.find(index); it != meshes_.end())
+    return it->second;
   std::shared_ptr<ArrayMesh> out;
   if (index < 0 || index >= static_cast<int>(model_.meshes.size())) {
     complain("mesh " + std::to_string(index) + " does not exist");
@@ -228,7 +254,8 @@ std::vector<Vec3> GltfResources::positions(int mesh_index) {
   const tinygltf::Mesh& m = model_.meshes[static_cast<std::size_t>(mesh_index)];
   for (const tinygltf::Primitive& prim : m.primitives) {
     auto it = prim.attributes.find("POSITION");
-    if (it == prim.attributes.end()) continue;
+    if (it == prim.attributes.end())
+      continue;
     std::string error;
     auto pos = read_accessor(model_, it->second, error);
     if (!pos || pos->components != 3) {
@@ -239,7 +266,8 @@ std::vector<Vec3> GltfResources::positions(int mesh_index) {
       // Through float, as the positions are stored.
       const Vec3 p(static_cast<float>(pos->values[i * 3]), static_cast<float>(pos->values[i * 3 + 1]),
                    static_cast<float>(pos->values[i * 3 + 2]));
-      if (seen.insert({p.x, p.y, p.z}).second) out.push_back(p);
+      if (seen.insert({p.x, p.y, p.z}).second)
+        out.push_back(p);
     }
   }
   return out;
@@ -252,17 +280,24 @@ std::shared_ptr<Material> GltfResources::material(int index, bool vertex_colors)
     complain("material " + std::to_string(index) + " does not exist");
     return nullptr;
   }
-  const Dictionary extras = extras_of(object("materials", index), "material " + model_.materials[static_cast<std::size_t>(index)].name);
+  auto cached = material_extras_.find(index);
+  if (cached == material_extras_.end()) {
+    const std::string what = "material " + model_.materials[static_cast<std::size_t>(index)].name;
+    cached = material_extras_.emplace(index, extras_of(object("materials", index), what)).first;
+  }
+  const Dictionary& extras = cached->second;
   // Only a standard material whose extras do not decide it differs by the surface's colours.
   const bool by_surface = !extras.has("shader") && !extras.has("vertex_color_use_as_albedo");
   const std::pair<int, int> key{index, by_surface ? static_cast<int>(vertex_colors) : -1};
-  if (auto it = materials_.find(key); it != materials_.end()) return it->second;
+  if (auto it = materials_.find(key); it != materials_.end())
+    return it->second;
   auto made = make_material(index, vertex_colors, extras);
   materials_.emplace(key, made);
   return made;
 }
 
-std::shared_ptr<Material> GltfResources::make_material(int index, bool vertex_colors, const Dictionary& extras) {
+std::shared_ptr<Material> GltfResources::make_material(int index, bool vertex_colors,
+                                                       const Dictionary& extras) {
   const tinygltf::Material& g = model_.materials[static_cast<std::size_t>(index)];
   std::shared_ptr<Material> out;
   if (const Value* shader = extras.find("shader")) {
@@ -293,13 +328,17 @@ std::shared_ptr<Material> GltfResources::make_material(int index, bool vertex_co
     m->set_unshaded(g.extensions.count("KHR_materials_unlit") > 0);
     const Value* use = extras.find("vertex_color_use_as_albedo");
     m->set_vertex_color_use_as_albedo(use ? use->as_bool() : vertex_colors);
-    if (const Value* v = extras.find("vertex_color_is_srgb")) m->set_vertex_color_is_srgb(v->as_bool());
-    if (const Value* v = extras.find("specular")) m->set_specular(v->as_real(m->specular()));
-    if (const Value* v = extras.find("point_size")) m->set_point_size(v->as_real(m->point_size()));
+    if (const Value* v = extras.find("vertex_color_is_srgb"))
+      m->set_vertex_color_is_srgb(v->as_bool());
+    if (const Value* v = extras.find("specular"))
+      m->set_specular(v->as_real(m->specular()));
+    if (const Value* v = extras.find("point_size"))
+      m->set_point_size(v->as_real(m->point_size()));
     out = std::move(m);
   }
   out->set_name(g.name);
-  if (g.alphaMode == "BLEND" || g.alphaMode == "MASK") out->set_transparency(Transparency::Alpha);
+  if (g.alphaMode == "BLEND" || g.alphaMode == "MASK")
+    out->set_transparency(Transparency::Alpha);
   if (g.doubleSided) {
     out->set_cull_mode(CullMode::Disabled);
   } else if (const Value* cull = extras.find("cull"); cull && cull->as_text() == "front") {
@@ -324,9 +363,12 @@ std::shared_ptr<const Texture> GltfResources::texture(int index) {
 }
 
 std::shared_ptr<const Texture> GltfResources::image(int index) {
-  if (auto it = images_.find(index); it != images_.end()) return it->second;
+  if (auto it = images_.find(index); it != images_.end())
+    return it->second;
   const tinygltf::Image& img = model_.images[static_cast<std::size_t>(index)];
-  const std::string label = !img.name.empty() ? img.name : !img.uri.empty() ? img.uri : "image" + std::to_string(index);
+  const std::string label = !img.name.empty()  ? img.name
+                            : !img.uri.empty() ? img.uri
+                                               : "image" + std::to_string(index);
   std::shared_ptr<const Texture> out;
   if (img.image.empty()) {
     complain("image " + label + " could not be read; its texture is dropped");

@@ -56,6 +56,7 @@ class GltfResources {
   const nlohmann::ordered_json& json_;
   std::string file_;
   std::map<int, std::shared_ptr<ArrayMesh>> meshes_;
+  std::map<int, Dictionary> material_extras_;
   std::map<std::pair<int, int>, std::shared_ptr<Material>> materials_;
   std::map<int, std::shared_ptr<const Texture>> images_;
   std::shared_ptr<Material> vertex_color_default_;

@@ -17,13 +17,23 @@ std::filesystem::path& generated_root() {
 
 }  // namespace
 
-void set_content_dir(std::filesystem::path dir) { content_root() = std::move(dir); }
-const std::filesystem::path& content_dir() { return content_root(); }
+void set_content_dir(std::filesystem::path dir) {
+  content_root() = std::move(dir);
+}
+const std::filesystem::path& content_dir() {
+  return content_root();
+}
 
-void set_generated_dir(std::filesystem::path dir) { generated_root() = std::move(dir); }
-const std::filesystem::path& generated_dir() { return generated_root(); }
+void set_generated_dir(std::filesystem::path dir) {
+  generated_root() = std::move(dir);
+}
+const std::filesystem::path& generated_dir() {
+  return generated_root();
+}
 
-std::filesystem::path packaged_file(std::string_view path) { return content_root() / std::filesystem::path(path); }
+std::filesystem::path packaged_file(std::string_view path) {
+  return content_root() / std::filesystem::path(path);
+}
 
 std::filesystem::path packaged_scene(std::string_view path) {
   return content_root() / std::filesystem::path(std::string(path) + ".glb");

@@ -20,26 +20,34 @@ namespace {
 
 // The suffix rule of Node::add_child, so a packed path names the instanced node.
 std::string unique_name(const std::string& wanted, const std::set<std::string>& taken) {
-  if (!taken.contains(wanted)) return wanted;
+  if (!taken.contains(wanted))
+    return wanted;
   for (int i = 2;; ++i) {
     std::string candidate = wanted + std::to_string(i);
-    if (!taken.contains(candidate)) return candidate;
+    if (!taken.contains(candidate))
+      return candidate;
   }
 }
 
 std::shared_ptr<PhysicsMaterial> surface_of(const PackedNode& p) {
-  if (!p.body.friction && !p.body.bounce) return nullptr;
+  if (!p.body.friction && !p.body.bounce)
+    return nullptr;
   auto material = std::make_shared<PhysicsMaterial>(p.name);
-  if (p.body.friction) material->set_friction(*p.body.friction);
-  if (p.body.bounce) material->set_bounce(*p.body.bounce);
+  if (p.body.friction)
+    material->set_friction(*p.body.friction);
+  if (p.body.bounce)
+    material->set_bounce(*p.body.bounce);
   return material;
 }
 
 std::unique_ptr<Node> make_rigid_body(const PackedNode& p) {
   auto body = std::make_unique<RigidBody3D>(p.name);
-  if (p.body.mass) body->set_mass(*p.body.mass);
-  if (p.body.linear_damp) body->set_linear_damp(*p.body.linear_damp);
-  if (p.body.angular_damp) body->set_angular_damp(*p.body.angular_damp);
+  if (p.body.mass)
+    body->set_mass(*p.body.mass);
+  if (p.body.linear_damp)
+    body->set_linear_damp(*p.body.linear_damp);
+  if (p.body.angular_damp)
+    body->set_angular_damp(*p.body.angular_damp);
   body->set_physics_material_override(surface_of(p));
   body->set_mode(p.body.mode);
   return body;
@@ -47,8 +55,10 @@ std::unique_ptr<Node> make_rigid_body(const PackedNode& p) {
 
 std::unique_ptr<Node> make_shape(const PackedNode& p) {
   auto shape = std::make_unique<CollisionShape3D>(p.name);
-  if (p.shape.kind == CollisionShape3D::Kind::ConvexHull) shape->set_points(p.shape.points);
-  if (p.shape.kind == CollisionShape3D::Kind::Sphere) shape->set_sphere(p.shape.radius);
+  if (p.shape.kind == CollisionShape3D::Kind::ConvexHull)
+    shape->set_points(p.shape.points);
+  if (p.shape.kind == CollisionShape3D::Kind::Sphere)
+    shape->set_sphere(p.shape.radius);
   shape->set_disabled(p.shape.disabled);
   return shape;
 }
@@ -56,40 +66,59 @@ std::unique_ptr<Node> make_shape(const PackedNode& p) {
 std::unique_ptr<Node> make_particles(const PackedNode& p) {
   const PackedParticles& s = p.particles;
   auto emitter = std::make_unique<GPUParticles3D>(p.name);
-  if (s.amount) emitter->set_amount(*s.amount);
-  if (s.lifetime) emitter->set_lifetime(*s.lifetime);
-  if (s.one_shot) emitter->set_one_shot(*s.one_shot);
-  if (s.explosiveness) emitter->set_explosiveness(*s.explosiveness);
-  if (s.randomness) emitter->set_randomness(*s.randomness);
-  if (s.speed_scale) emitter->set_speed_scale(*s.speed_scale);
-  if (s.fixed_fps) emitter->set_fixed_fps(*s.fixed_fps);
-  if (s.fractional_delta) emitter->set_fractional_delta(*s.fractional_delta);
-  if (s.particle_size) emitter->set_particle_size(*s.particle_size);
-  if (s.process) emitter->set_process_material(std::make_shared<ParticleProcessMaterial>(*s.process));
-  if (s.draw_material) emitter->set_draw_material(s.draw_material);
-  if (s.emitting && !*s.emitting) emitter->set_emitting(false);
+  if (s.amount)
+    emitter->set_amount(*s.amount);
+  if (s.lifetime)
+    emitter->set_lifetime(*s.lifetime);
+  if (s.one_shot)
+    emitter->set_one_shot(*s.one_shot);
+  if (s.explosiveness)
+    emitter->set_explosiveness(*s.explosiveness);
+  if (s.randomness)
+    emitter->set_randomness(*s.randomness);
+  if (s.speed_scale)
+    emitter->set_speed_scale(*s.speed_scale);
+  if (s.fixed_fps)
+    emitter->set_fixed_fps(*s.fixed_fps);
+  if (s.fractional_delta)
+    emitter->set_fractional_delta(*s.fractional_delta);
+  if (s.particle_size)
+    emitter->set_particle_size(*s.particle_size);
+  if (s.process)
+    emitter->set_process_material(std::make_shared<ParticleProcessMaterial>(*s.process));
+  if (s.draw_material)
+    emitter->set_draw_material(s.draw_material);
+  if (s.emitting && !*s.emitting)
+    emitter->set_emitting(false);
   return emitter;
 }
 
 std::unique_ptr<Node> make_camera(const PackedNode& p) {
   auto camera = std::make_unique<Camera3D>(p.name);
-  if (p.camera.fov) camera->set_fov(*p.camera.fov);
-  if (p.camera.near) camera->set_near(*p.camera.near);
-  if (p.camera.far) camera->set_far(*p.camera.far);
-  if (p.camera.current) camera->make_current();
+  if (p.camera.fov)
+    camera->set_fov(*p.camera.fov);
+  if (p.camera.near)
+    camera->set_near(*p.camera.near);
+  if (p.camera.far)
+    camera->set_far(*p.camera.far);
+  if (p.camera.current)
+    camera->make_current();
   return camera;
 }
 
 std::unique_ptr<Node> make_light(const PackedNode& p) {
   auto light = std::make_unique<DirectionalLight3D>(p.name);
-  if (p.light.energy) light->set_light_energy(*p.light.energy);
-  if (p.light.color) light->set_light_color(*p.light.color);
+  if (p.light.energy)
+    light->set_light_energy(*p.light.energy);
+  if (p.light.color)
+    light->set_light_color(*p.light.color);
   return light;
 }
 
 std::unique_ptr<Node> make_animation_player(const PackedNode& p) {
   auto player = std::make_unique<AnimationPlayer>(p.name);
-  for (const auto& [name, animation] : p.animations.animations) player->add_animation(name, animation);
+  for (const auto& [name, animation] : p.animations.animations)
+    player->add_animation(name, animation);
   return player;
 }
 
@@ -153,7 +182,8 @@ const std::string& PackedScene::path_of(int index) const {
 }
 
 const PackedNode* PackedScene::find(std::string_view path) const {
-  if (path.empty()) path = ".";
+  if (path.empty())
+    path = ".";
   auto it = std::find(paths_.begin(), paths_.end(), path);
   return it == paths_.end() ? nullptr : &nodes_[static_cast<std::size_t>(it - paths_.begin())];
 }
@@ -166,13 +196,15 @@ const Dictionary* PackedScene::meta(std::string_view path) const {
 NodeMetaTable PackedScene::meta_table() const {
   NodeMetaTable table;
   for (std::size_t i = 0; i < nodes_.size(); ++i) {
-    if (!nodes_[i].meta.empty()) table.emplace(paths_[i], nodes_[i].meta);
+    if (!nodes_[i].meta.empty())
+      table.emplace(paths_[i], nodes_[i].meta);
   }
   return table;
 }
 
 std::unique_ptr<Node> PackedScene::instantiate() const {
-  if (nodes_.empty()) return nullptr;
+  if (nodes_.empty())
+    return nullptr;
   std::vector<Node*> made(nodes_.size(), nullptr);
   std::unique_ptr<Node> root;
   for (std::size_t i = 0; i < nodes_.size(); ++i) {
@@ -182,7 +214,8 @@ std::unique_ptr<Node> PackedScene::instantiate() const {
       spatial->set_transform(p.transform);
       spatial->set_visible(p.visible);
       // Detached, so the global transform is the local one and top level keeps it.
-      if (p.top_level) spatial->set_as_top_level(true);
+      if (p.top_level)
+        spatial->set_as_top_level(true);
     }
     if (p.parent < 0) {
       made[i] = node.get();

@@ -15,7 +15,8 @@ namespace {
 
 std::optional<int> small_whole(ExtrasReader& in, const std::string& key) {
   auto v = in.whole(key);
-  if (!v) return std::nullopt;
+  if (!v)
+    return std::nullopt;
   if (*v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) {
     in.complain("extras key " + key + " is out of range; ignored");
     return std::nullopt;
@@ -26,11 +27,13 @@ std::optional<int> small_whole(ExtrasReader& in, const std::string& key) {
 std::optional<Gradient> gradient_from_value(const Value& v) {
   const Array& offsets = v.get("offsets").as_array();
   const Array& colors = v.get("colors").as_array();
-  if (!v.is_dictionary() || offsets.size() != colors.size()) return std::nullopt;
+  if (!v.is_dictionary() || offsets.size() != colors.size())
+    return std::nullopt;
   Gradient g;
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     auto c = color_from_value(colors[i]);
-    if (!offsets[i].is_number() || !c) return std::nullopt;
+    if (!offsets[i].is_number() || !c)
+      return std::nullopt;
     g.add_point(offsets[i].as_real(), *c);
   }
   return g;
@@ -50,11 +53,13 @@ Value gradient_value(const Gradient& g) {
 }
 
 std::optional<Curve> curve_from_value(const Value& v) {
-  if (!v.is_array()) return std::nullopt;
+  if (!v.is_array())
+    return std::nullopt;
   Curve curve;
   for (const Value& point : v.as_array()) {
     const Array& pair = point.as_array();
-    if (pair.size() != 2 || !pair[0].is_number() || !pair[1].is_number()) return std::nullopt;
+    if (pair.size() != 2 || !pair[0].is_number() || !pair[1].is_number())
+      return std::nullopt;
     curve.add_point(pair[0].as_real(), pair[1].as_real());
   }
   return curve;
@@ -62,17 +67,21 @@ std::optional<Curve> curve_from_value(const Value& v) {
 
 ParticleProcessMaterial read_process(ExtrasReader& in) {
   ParticleProcessMaterial m;
-  if (auto d = in.vec3("direction")) m.set_direction(*d);
-  if (auto s = in.real("spread")) m.set_spread(*s);
+  if (auto d = in.vec3("direction"))
+    m.set_direction(*d);
+  if (auto s = in.real("spread"))
+    m.set_spread(*s);
   const auto vmin = in.real("initial_velocity_min");
   const auto vmax = in.real("initial_velocity_max");
   if (vmin || vmax) {
     m.set_initial_velocity(vmin.value_or(m.initial_velocity_min()), vmax.value_or(m.initial_velocity_max()));
   }
-  if (auto g = in.vec3("gravity")) m.set_gravity(*g);
+  if (auto g = in.vec3("gravity"))
+    m.set_gravity(*g);
   const auto smin = in.real("scale_min");
   const auto smax = in.real("scale_max");
-  if (smin || smax) m.set_scale_range(smin.value_or(m.scale_min()), smax.value_or(m.scale_max()));
+  if (smin || smax)
+    m.set_scale_range(smin.value_or(m.scale_min()), smax.value_or(m.scale_max()));
   if (const Value* c = in.take("scale_curve")) {
     if (auto curve = curve_from_value(*c)) {
       m.set_scale_curve(std::move(*curve));
@@ -80,7 +89,8 @@ ParticleProcessMaterial read_process(ExtrasReader& in) {
       in.complain("process scale_curve is not a list of [offset, value]; ignored");
     }
   }
-  if (auto c = in.color("color")) m.set_color(*c);
+  if (auto c = in.color("color"))
+    m.set_color(*c);
   if (const Value* ramps = in.take("gradients")) {
     for (const auto& [name, ramp] : ramps->as_dictionary()) {
       if (auto g = gradient_from_value(ramp)) {
@@ -104,13 +114,16 @@ Dictionary write_process(const ParticleProcessMaterial& m) {
   d.set("scale_max", m.scale_max());
   if (!m.scale_curve().points().empty()) {
     Array curve;
-    for (const Curve::Point& p : m.scale_curve().points()) curve.emplace_back(Array{Value(p.offset), Value(p.value)});
+    for (const Curve::Point& p : m.scale_curve().points())
+      curve.emplace_back(Array{Value(p.offset), Value(p.value)});
     d.set("scale_curve", std::move(curve));
   }
   d.set("color", color_value(m.color()));
   Dictionary ramps;
-  for (const std::string& name : m.gradient_names()) ramps.set(name, gradient_value(m.gradient(name)));
-  if (!ramps.empty()) d.set("gradients", std::move(ramps));
+  for (const std::string& name : m.gradient_names())
+    ramps.set(name, gradient_value(m.gradient(name)));
+  if (!ramps.empty())
+    d.set("gradients", std::move(ramps));
   return d;
 }
 
@@ -129,7 +142,8 @@ void read_particles_extras(ExtrasReader& in, PackedParticles& out, const Materia
   out.emitting = in.boolean("emitting");
   if (auto index = in.whole("draw_material")) {
     out.draw_material = material_at(*index);
-    if (!out.draw_material) in.complain("draw_material " + std::to_string(*index) + " does not exist");
+    if (!out.draw_material)
+      in.complain("draw_material " + std::to_string(*index) + " does not exist");
   }
   if (const Value* process = in.take("process")) {
     if (process->is_dictionary()) {
@@ -142,18 +156,30 @@ void read_particles_extras(ExtrasReader& in, PackedParticles& out, const Materia
 }
 
 void write_particles_extras(const PackedParticles& p, const MaterialIndex& material_index, Dictionary& out) {
-  if (p.amount) out.set("amount", *p.amount);
-  if (p.lifetime) out.set("lifetime", *p.lifetime);
-  if (p.one_shot) out.set("one_shot", *p.one_shot);
-  if (p.explosiveness) out.set("explosiveness", *p.explosiveness);
-  if (p.randomness) out.set("randomness", *p.randomness);
-  if (p.speed_scale) out.set("speed_scale", *p.speed_scale);
-  if (p.fixed_fps) out.set("fixed_fps", *p.fixed_fps);
-  if (p.fractional_delta) out.set("fractional_delta", *p.fractional_delta);
-  if (p.particle_size) out.set("particle_size", *p.particle_size);
-  if (p.emitting) out.set("emitting", *p.emitting);
-  if (p.draw_material) out.set("draw_material", material_index(p.draw_material));
-  if (p.process) out.set("process", write_process(*p.process));
+  if (p.amount)
+    out.set("amount", *p.amount);
+  if (p.lifetime)
+    out.set("lifetime", *p.lifetime);
+  if (p.one_shot)
+    out.set("one_shot", *p.one_shot);
+  if (p.explosiveness)
+    out.set("explosiveness", *p.explosiveness);
+  if (p.randomness)
+    out.set("randomness", *p.randomness);
+  if (p.speed_scale)
+    out.set("speed_scale", *p.speed_scale);
+  if (p.fixed_fps)
+    out.set("fixed_fps", *p.fixed_fps);
+  if (p.fractional_delta)
+    out.set("fractional_delta", *p.fractional_delta);
+  if (p.particle_size)
+    out.set("particle_size", *p.particle_size);
+  if (p.emitting)
+    out.set("emitting", *p.emitting);
+  if (p.draw_material)
+    out.set("draw_material", material_index(p.draw_material));
+  if (p.process)
+    out.set("process", write_process(*p.process));
 }
 
 }  // namespace engine

@@ -19,7 +19,8 @@ void append(void* context, void* data, int size) {
 
 std::vector<std::uint8_t> encode_png(const Texture& texture) {
   std::vector<std::uint8_t> out;
-  if (texture.width() <= 0 || texture.height() <= 0) return out;
+  if (texture.width() <= 0 || texture.height() <= 0)
+    return out;
   if (!stbi_write_png_to_func(append, &out, texture.width(), texture.height(), 4, texture.pixels().data(),
                               texture.width() * 4)) {
     out.clear();

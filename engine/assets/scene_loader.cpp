@@ -25,9 +25,11 @@ void SceneLoader::start(SceneTree& tree, std::vector<std::string> packaged_paths
       results.push_back({std::move(path), std::move(scene)});
       done_.fetch_add(1);
     }
-    tree->call_deferred([alive = std::move(alive), on_done = std::move(on_done), results = std::move(results)]() mutable {
-      if (!alive.expired() && on_done) on_done(std::move(results));
-    });
+    tree->call_deferred(
+        [alive = std::move(alive), on_done = std::move(on_done), results = std::move(results)]() mutable {
+          if (!alive.expired() && on_done)
+            on_done(std::move(results));
+        });
   });
 }
 

@@ -17,9 +17,11 @@ namespace engine {
 namespace {
 
 bool is_point_mesh(const ArrayMesh& mesh) {
-  if (mesh.surface_count() == 0) return false;
+  if (mesh.surface_count() == 0)
+    return false;
   for (int i = 0; i < mesh.surface_count(); ++i) {
-    if (mesh.surface(i).primitive != PrimitiveType::Points) return false;
+    if (mesh.surface(i).primitive != PrimitiveType::Points)
+      return false;
   }
   return true;
 }
@@ -55,7 +57,8 @@ void pack_kind(const Node& node, PackedNode& out) {
   } else if (const auto* m = dynamic_cast<const MeshInstance3D*>(&node)) {
     out.mesh = m->mesh();
     out.kind = out.mesh && is_point_mesh(*out.mesh) ? PackedKind::Points : PackedKind::MeshInstance;
-    if (!out.mesh) out.kind = PackedKind::Node3D;
+    if (!out.mesh)
+      out.kind = PackedKind::Node3D;
   } else if (const auto* r = dynamic_cast<const RigidBody3D*>(&node)) {
     out.kind = PackedKind::RigidBody;
     out.body.mode = r->mode();
@@ -105,7 +108,8 @@ std::shared_ptr<const PackedScene> PackedScene::pack(const Node& root, const Nod
       p.top_level = spatial->is_set_as_top_level();
     }
     pack_kind(node, p);
-    if (auto it = meta.find(path); it != meta.end()) p.meta = it->second;
+    if (auto it = meta.find(path); it != meta.end())
+      p.meta = it->second;
     const int index = static_cast<int>(nodes.size());
     nodes.push_back(std::move(p));
     for (std::size_t i = 0; i < node.child_count(); ++i) {

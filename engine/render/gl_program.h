@@ -29,7 +29,9 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
+  // The shader's name, for error lines.
   const std::string& name() const { return name_; }
+  // Makes this the program in use.
   void use() const { glUseProgram(id_); }
   // The active uniform of that name, or nullptr (unused uniforms are optimised away).
   const Uniform* uniform(std::string_view name) const;

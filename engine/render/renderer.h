@@ -68,10 +68,12 @@ class Renderer {
   // replaced. A shader the driver refuses prints a line, returns false and
   // leaves any previous shader of that name in place.
   bool register_shader(const std::string& name, std::string_view vertex, std::string_view fragment);
+  // A shader of that name is registered (built-in ones included).
   bool has_shader(std::string_view name) const;
 
   // Draws the tree from its current camera over the whole drawable area.
   void draw(const SceneTree& tree, Point2 drawable_size);
+  // Counts of what the last draw() drew and skipped.
   const RenderStats& last_stats() const { return stats_; }
 
   // The interface pass works on the current ImGui context (Gui::make_current).

@@ -31,12 +31,15 @@ class Material {
 
   // Unique per material for the run (caches key on it).
   std::uint64_t id() const { return id_; }
+  // The name error lines use (the asset's material name).
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
 
+  // Alpha blending, and drawing after every opaque surface.
   Transparency transparency() const { return transparency_; }
   void set_transparency(Transparency t) { transparency_ = t; }
   bool is_transparent() const { return transparency_ != Transparency::Disabled; }
+  // Which faces are not drawn (back faces by default).
   CullMode cull_mode() const { return cull_mode_; }
   void set_cull_mode(CullMode mode) { cull_mode_ = mode; }
 
@@ -100,7 +103,9 @@ class ShaderMaterial : public Material {
   // Own GLSL sources; when set they win over the name.
   const std::string& vertex_code() const { return vertex_code_; }
   const std::string& fragment_code() const { return fragment_code_; }
+  // Both stages are set.
   bool has_own_code() const { return !vertex_code_.empty() && !fragment_code_.empty(); }
+  // Shader bodies as for Renderer::register_shader (the renderer adds the preludes).
   void set_shader_code(std::string vertex, std::string fragment);
 
   // Sets the uniform of that name; std::monostate removes it.
@@ -109,6 +114,7 @@ class ShaderMaterial : public Material {
   ShaderValue get_shader_parameter(std::string_view name) const;
   // A real parameter, or fallback when it is unset or of another kind.
   double get_shader_parameter_real(std::string_view name, double fallback = 0.0) const;
+  // Every parameter set, by name.
   const std::map<std::string, ShaderValue, std::less<>>& shader_parameters() const { return parameters_; }
 
  private:

@@ -46,17 +46,20 @@ class ArrayMesh {
   // indices past the end or a triangle list not in threes print one line
   // naming the mesh and give -1; the mesh is then unchanged.
   int add_surface(MeshSurface surface);
+  // How many surfaces the mesh has.
   int surface_count() const { return static_cast<int>(surfaces_.size()); }
   // The surface at index; the index must exist.
   const MeshSurface& surface(int index) const;
   // The surface's own material; a bad index prints a line and gives nullptr.
   std::shared_ptr<Material> surface_get_material(int index) const;
+  // Gives a surface its own material; a bad index prints a line.
   void surface_set_material(int index, std::shared_ptr<Material> material);
   // Exchanges a surface with the given one (checked as add_surface checks it)
   // and hands the old arrays back, so geometry rebuilt every frame can reuse
   // two sets of buffers. A bad index or bad arrays print one line and give
   // false; nothing changes then.
   bool swap_surface(int index, MeshSurface& surface);
+  // Removes every surface.
   void clear_surfaces();
 
   // Bounds of every surface's positions (a zero box at the origin for an empty mesh).
@@ -64,8 +67,10 @@ class ArrayMesh {
   // A new mesh with copies of the arrays; materials are shared, not copied.
   std::shared_ptr<ArrayMesh> duplicate() const;
 
+  // The name error lines use.
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
+  // Unique per mesh for the run (GPU caches key on it).
   std::uint64_t id() const { return id_; }
   // Grows whenever the geometry changes.
   std::uint64_t version() const { return version_; }

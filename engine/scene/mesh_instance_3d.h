@@ -17,6 +17,7 @@ class MeshInstance3D : public Node3D {
  public:
   explicit MeshInstance3D(std::string name = "MeshInstance3D");
 
+  // The mesh shown, or null.
   const std::shared_ptr<ArrayMesh>& mesh() const { return mesh_; }
   // Overrides already set stay on the surfaces that still exist.
   void set_mesh(std::shared_ptr<ArrayMesh> mesh);

@@ -28,13 +28,17 @@ class Texture {
   static std::shared_ptr<const Texture> from_rgba8(int width, int height, std::vector<std::uint8_t> pixels,
                                                    std::string name, bool srgb = true);
 
+  // Made only through the factories above (the tag keeps the constructor to them).
   Texture(Private, int width, int height, std::vector<std::uint8_t> pixels, std::string name, bool srgb);
 
+  // Size in pixels.
   int width() const { return width_; }
   int height() const { return height_; }
+  // width × height × 4 bytes, rows top first.
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   // The RGBA bytes of one pixel; x and y must lie inside the image.
   std::array<std::uint8_t, 4> texel(int x, int y) const;
+  // Colour data, sampled through the sRGB curve.
   bool is_srgb() const { return srgb_; }
   // The file path or the name given: what error lines call it.
   const std::string& name() const { return name_; }

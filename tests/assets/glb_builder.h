@@ -22,16 +22,19 @@ class GlbBuilder {
   template <typename T>
   int accessor(const std::vector<T>& values, int component_type, const char* type, std::size_t count,
                bool normalized = false) {
-    while (bin_.size() % 4) bin_.push_back(0);
+    while (bin_.size() % 4)
+      bin_.push_back(0);
     const std::size_t offset = bin_.size();
     bin_.resize(offset + values.size() * sizeof(T));
     std::memcpy(bin_.data() + offset, values.data(), values.size() * sizeof(T));
-    doc["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", values.size() * sizeof(T)}});
+    doc["bufferViews"].push_back(
+        {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", values.size() * sizeof(T)}});
     Json a = {{"bufferView", doc["bufferViews"].size() - 1},
               {"componentType", component_type},
               {"count", count},
               {"type", type}};
-    if (normalized) a["normalized"] = true;
+    if (normalized)
+      a["normalized"] = true;
     doc["accessors"].push_back(a);
     return static_cast<int>(doc["accessors"].size()) - 1;
   }
@@ -46,13 +49,17 @@ class GlbBuilder {
   }
 
   std::vector<std::uint8_t> bytes() {
-    while (bin_.size() % 4) bin_.push_back(0);
-    if (!bin_.empty()) doc["buffers"] = Json::array({{{"byteLength", bin_.size()}}});
+    while (bin_.size() % 4)
+      bin_.push_back(0);
+    if (!bin_.empty())
+      doc["buffers"] = Json::array({{{"byteLength", bin_.size()}}});
     std::string json = doc.dump();
-    while (json.size() % 4) json.push_back(' ');
+    while (json.size() % 4)
+      json.push_back(' ');
     std::vector<std::uint8_t> out;
     const auto u32 = [&out](std::size_t v) {
-      for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+      for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
     out.insert(out.end(), {'g', 'l', 'T', 'F'});
     u32(2);

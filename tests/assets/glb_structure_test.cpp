@@ -41,7 +41,8 @@ class WrittenGlb : public ::testing::Test {
 
   // True when json[key] is an index into doc[array].
   bool in_range(const Json& j, const char* key, const char* array) const {
-    return j.contains(key) && doc.contains(array) && j[key].is_number_unsigned() && j[key].get<std::size_t>() < doc[array].size();
+    return j.contains(key) && doc.contains(array) && j[key].is_number_unsigned() &&
+           j[key].get<std::size_t>() < doc[array].size();
   }
 
   testing::TempDir dir;
@@ -58,7 +59,8 @@ TEST_F(WrittenGlb, ContainerHeaderAndChunks) {
   EXPECT_EQ(u32(bytes, 8), bytes.size());
   EXPECT_EQ(std::string(bytes.begin() + 16, bytes.begin() + 20), "JSON");
   EXPECT_EQ(json_length % 4, 0u);
-  EXPECT_EQ(std::string(bytes.begin() + 24 + json_length, bytes.begin() + 28 + json_length), std::string("BIN\0", 4));
+  EXPECT_EQ(std::string(bytes.begin() + 24 + json_length, bytes.begin() + 28 + json_length),
+            std::string("BIN\0", 4));
   EXPECT_EQ(bin_length % 4, 0u);
   EXPECT_EQ(bin.size(), bin_length);  // the BIN chunk ends the file
   EXPECT_EQ(doc["asset"]["version"], "2.0");
@@ -84,7 +86,8 @@ TEST_F(WrittenGlb, ViewsAndAccessorsStayInsideTheirData) {
     const Json& view = doc["bufferViews"][a["bufferView"].get<std::size_t>()];
     const std::size_t size = 4 * components.at(a["type"]);
     EXPECT_GE(a["count"].get<std::size_t>(), 1u);
-    EXPECT_LE(a.value("byteOffset", 0u) + a["count"].get<std::size_t>() * size, view["byteLength"].get<std::size_t>());
+    EXPECT_LE(a.value("byteOffset", 0u) + a["count"].get<std::size_t>() * size,
+              view["byteLength"].get<std::size_t>());
   }
 }
 
@@ -99,7 +102,8 @@ TEST_F(WrittenGlb, PositionBoundsMatchTheData) {
       ASSERT_EQ(a["max"].size(), 3u);
       const Json& view = doc["bufferViews"][a["bufferView"].get<std::size_t>()];
       const std::size_t at = view.value("byteOffset", 0u) + a.value("byteOffset", 0u);
-      float lo[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+      float lo[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                     std::numeric_limits<float>::max()};
       float hi[3] = {-lo[0], -lo[0], -lo[0]};
       for (std::size_t i = 0; i < a["count"].get<std::size_t>(); ++i) {
         for (int c = 0; c < 3; ++c) {
@@ -135,10 +139,12 @@ TEST_F(WrittenGlb, EveryReferenceIsInRangeAndEveryNodeHasOneParent) {
     }
     EXPECT_FALSE(n.contains("matrix") && n.contains("translation"));
   }
-  for (std::size_t i = 0; i < doc["nodes"].size(); ++i) EXPECT_EQ(referenced.count(i), 1u) << "node " << i;
+  for (std::size_t i = 0; i < doc["nodes"].size(); ++i)
+    EXPECT_EQ(referenced.count(i), 1u) << "node " << i;
   for (const Json& mesh : doc["meshes"]) {
     for (const Json& p : mesh["primitives"]) {
-      for (const auto& [name, index] : p["attributes"].items()) EXPECT_LT(index.get<std::size_t>(), doc["accessors"].size()) << name;
+      for (const auto& [name, index] : p["attributes"].items())
+        EXPECT_LT(index.get<std::size_t>(), doc["accessors"].size()) << name;
       if (p.contains("indices")) {
         EXPECT_TRUE(in_range(p, "indices", "accessors"));
       }
@@ -156,7 +162,8 @@ TEST_F(WrittenGlb, EveryReferenceIsInRangeAndEveryNodeHasOneParent) {
   }
   EXPECT_TRUE(unlit);
   EXPECT_EQ(doc["extensionsUsed"], Json::array({"KHR_materials_unlit"}));
-  for (const Json& t : doc["textures"]) EXPECT_TRUE(in_range(t, "source", "images"));
+  for (const Json& t : doc["textures"])
+    EXPECT_TRUE(in_range(t, "source", "images"));
   for (const Json& image : doc["images"]) {
     EXPECT_TRUE(in_range(image, "bufferView", "bufferViews"));
     EXPECT_EQ(image["mimeType"], "image/png");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/packed_scene.h"
 #include "engine/scene/animation_player.h"
 #include "engine/scene/camera_3d.h"
 #include "engine/scene/collision_shape_3d.h"
@@ -21,7 +22,6 @@
 #include "engine/scene/physics_material.h"
 #include "engine/scene/rigid_body_3d.h"
 #include "engine/scene/static_body_3d.h"
-#include "engine/assets/packed_scene.h"
 
 namespace engine::testing {
 
@@ -55,13 +55,15 @@ inline void write_bytes(const std::filesystem::path& path, const std::vector<std
 }
 
 inline ::testing::AssertionResult near(const Transform& a, const Transform& b, double eps = 1e-6) {
-  if (a.is_equal_approx(b, eps)) return ::testing::AssertionSuccess();
+  if (a.is_equal_approx(b, eps))
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "transforms differ by more than " << eps;
 }
 
 // The 2×2 texture of the textured surface: four distinct texels, one half transparent.
 inline std::shared_ptr<const Texture> checker_texture() {
-  return Texture::from_rgba8(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128, 255, 255, 255, 255}, "checker.png");
+  return Texture::from_rgba8(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128, 255, 255, 255, 255},
+                             "checker.png");
 }
 
 // Two surfaces: one with vertex colours on a blended, double-sided
@@ -108,7 +110,7 @@ inline std::shared_ptr<ArrayMesh> ocean_mesh(std::shared_ptr<ShaderMaterial> mat
 
 // The reference scene: a broken continent's body with two hull shapes and a
 // fragment mesh with a hidden pin, nested transforms (one a mirror, which
-// needs a matrix), a camera, a light, an explosion emitter, and a globe whose
+// needs a matrix), a point mesh of stars, a camera, a light, an explosion emitter, and a globe whose
 // animation player drives its ocean material.
 inline std::unique_ptr<Node3D> reference_scene() {
   auto root = std::make_unique<Node3D>("world");
@@ -140,6 +142,19 @@ inline std::unique_ptr<Node3D> reference_scene() {
   auto* mirrored = nested->make_child<Node3D>("mirrored");
   mirrored->set_transform(Transform(Basis::from_scale(Vec3(-1, 1, 1)), Vec3(0, 0, 7)));
 
+  auto* stars = root->make_child<Node3D>("stars_center");
+  auto star_material = std::make_shared<StandardMaterial3D>();
+  star_material->set_unshaded(true);
+  star_material->set_point_size(2);
+  MeshSurface points;
+  points.primitive = PrimitiveType::Points;
+  points.positions = {{0, 55, 0}, {55, 0, 0}, {0, 0, -55}};
+  points.material = star_material;
+  auto star_mesh = std::make_shared<ArrayMesh>();
+  star_mesh->set_name("stars");
+  star_mesh->add_surface(std::move(points));
+  stars->make_child<MeshInstance3D>("star")->set_mesh(star_mesh);
+
   auto* camera = root->make_child<Camera3D>("camera");
   camera->set_fov(55);
   camera->set_near(0.1);
@@ -163,9 +178,11 @@ inline std::unique_ptr<Node3D> reference_scene() {
   process.set_direction(Vec3(0, 0, 1));
   process.set_spread(180);
   // Not in alphabetical order, and the game finds ramps by name.
-  process.set_gradient("emission_falloff", Gradient({0.0, 1.0}, {LinearColor(1, 1, 1, 1), LinearColor(0, 0, 0, 0)}));
-  process.set_gradient("blend_help", Gradient({0.0, 0.5, 1.0}, {LinearColor(0.5f, 0.5f, 0.5f, 0.3f),
-                                                                LinearColor(1, 0, 0, 1), LinearColor(0, 1, 0, 1)}));
+  process.set_gradient("emission_falloff",
+                       Gradient({0.0, 1.0}, {LinearColor(1, 1, 1, 1), LinearColor(0, 0, 0, 0)}));
+  process.set_gradient(
+      "blend_help", Gradient({0.0, 0.5, 1.0}, {LinearColor(0.5f, 0.5f, 0.5f, 0.3f), LinearColor(1, 0, 0, 1),
+                                               LinearColor(0, 1, 0, 1)}));
   explosion->set_process_material(std::make_shared<ParticleProcessMaterial>(process));
 
   auto* earth = root->make_child<StaticBody3D>("earth");

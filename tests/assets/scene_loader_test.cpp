@@ -41,7 +41,8 @@ class ScratchContent : public ::testing::Test {
 };
 
 TEST_F(ScratchContent, PackagedPathsNameFilesInTheContentFolder) {
-  EXPECT_EQ(packaged_scene("continents/africa/africa_broken_1"), dir / "continents/africa/africa_broken_1.glb");
+  EXPECT_EQ(packaged_scene("continents/africa/africa_broken_1"),
+            dir / "continents/africa/africa_broken_1.glb");
   EXPECT_EQ(packaged_file("data/misc.res"), dir / "data/misc.res");
   package("continents/africa/africa");
   EXPECT_TRUE(std::filesystem::exists(dir / "continents/africa/africa.glb"));
@@ -54,7 +55,8 @@ TEST_F(ScratchContent, PackagedPathsNameFilesInTheContentFolder) {
 TEST_F(ScratchContent, LoadsOnAWorkerAndHandsOverOnTheMainThread) {
   const std::vector<std::string> paths = {"continents/africa/africa", "continents/australia/australia",
                                           "continents/africa/africa_broken_1"};
-  for (const auto& p : paths) package(p);
+  for (const auto& p : paths)
+    package(p);
   std::vector<std::string> asked = paths;
   asked.insert(asked.begin() + 1, "continents/atlantis/atlantis");  // not packaged
 
@@ -80,11 +82,13 @@ TEST_F(ScratchContent, LoadsOnAWorkerAndHandsOverOnTheMainThread) {
   EXPECT_EQ(progress_at_completion, 4);
 
   ASSERT_EQ(results.size(), 4u);
-  for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(results[i].path, asked[i]);
+  for (std::size_t i = 0; i < asked.size(); ++i)
+    EXPECT_EQ(results[i].path, asked[i]);
   EXPECT_EQ(results[1].scene, nullptr);
   EXPECT_TRUE(capture.contains("Cannot open scene " + (dir / "continents/atlantis/atlantis.glb").string()));
   for (const LoadedScene& r : results) {
-    if (!r.scene) continue;
+    if (!r.scene)
+      continue;
     Node* added = tree.root()->add_child(r.scene->instantiate());
     EXPECT_TRUE(added->is_inside_tree());
     EXPECT_NE(added->get_node_as<RigidBody3D>("body"), nullptr);

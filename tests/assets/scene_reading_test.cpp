@@ -21,7 +21,8 @@ using Json = GlbBuilder::Json;
 
 bool any_line_has(const PrintCapture& capture, const std::vector<std::string>& parts) {
   return std::any_of(capture.lines().begin(), capture.lines().end(), [&](const std::string& line) {
-    return std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return line.find(p) != std::string::npos; });
+    return std::all_of(parts.begin(), parts.end(),
+                       [&](const std::string& p) { return line.find(p) != std::string::npos; });
   });
 }
 
@@ -32,14 +33,17 @@ class ForeignFile : public ::testing::Test {
     // A tetrahedron as triangles, its corners repeated as exporters repeat them.
     const int tri_pos = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0}, "VEC3", 6);
     const int tri_idx = b.accessor<std::uint16_t>({0, 1, 2, 3, 4, 5}, 5123, "SCALAR", 6);
-    const int hull_mesh = b.add("meshes", {{"name", "hull_source"},
-                                           {"primitives", {{{"attributes", {{"POSITION", tri_pos}}}, {"indices", tri_idx}}}}});
+    const int hull_mesh =
+        b.add("meshes", {{"name", "hull_source"},
+                         {"primitives", {{{"attributes", {{"POSITION", tri_pos}}}, {"indices", tri_idx}}}}});
     // A strip of two triangles with byte colours.
     const int strip_pos = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, "VEC3", 4);
-    const int strip_col = b.accessor<std::uint8_t>({255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}, 5121, "VEC3", 4, true);
-    const int strip_mesh = b.add("meshes", {{"name", "strip"},
-                                            {"primitives", {{{"attributes", {{"POSITION", strip_pos}, {"COLOR_0", strip_col}}},
-                                                             {"mode", 5}}}}});
+    const int strip_col =
+        b.accessor<std::uint8_t>({255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}, 5121, "VEC3", 4, true);
+    const int strip_mesh = b.add(
+        "meshes",
+        {{"name", "strip"},
+         {"primitives", {{{"attributes", {{"POSITION", strip_pos}, {"COLOR_0", strip_col}}}, {"mode", 5}}}}});
     // Two textured triangles, one image beside the file, one missing.
     const int quad_pos = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3", 3);
     b.add("images", {{"uri", "checker.png"}});
@@ -48,20 +52,32 @@ class ForeignFile : public ::testing::Test {
     b.add("textures", {{"source", 1}});
     b.add("materials", {{"name", "seen"}, {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}});
     b.add("materials", {{"name", "lost"}, {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 1}}}}}});
-    const int seen_mesh = b.add("meshes", {{"primitives", {{{"attributes", {{"POSITION", quad_pos}}}, {"material", 0}}}}});
-    const int lost_mesh = b.add("meshes", {{"primitives", {{{"attributes", {{"POSITION", quad_pos}}}, {"material", 1}}}}});
+    const int seen_mesh =
+        b.add("meshes", {{"primitives", {{{"attributes", {{"POSITION", quad_pos}}}, {"material", 0}}}}});
+    const int lost_mesh =
+        b.add("meshes", {{"primitives", {{{"attributes", {{"POSITION", quad_pos}}}, {"material", 1}}}}});
 
     b.add("nodes", {{"name", "hull"}, {"mesh", hull_mesh}, {"extras", {{"type", "CollisionShape"}}}});
     b.add("nodes", {{"name", "listed"},
                     {"extras", {{"type", "CollisionShape"}, {"points", {0.5, 0, 0, 0, 0.5, 0, 0, 0, 0.5}}}}});
-    b.add("nodes", {{"name", "strip"}, {"mesh", strip_mesh}, {"rotation", {0, 0.7071067811865476, 0, 0.7071067811865476}}});
+    b.add("nodes", {{"name", "strip"},
+                    {"mesh", strip_mesh},
+                    {"rotation", {0, 0.7071067811865476, 0, 0.7071067811865476}}});
     b.add("nodes", {{"name", "seen"}, {"mesh", seen_mesh}});
     b.add("nodes", {{"name", "lost"}, {"mesh", lost_mesh}});
     b.add("nodes", {{"name", "box"}, {"extras", {{"type", "Teleporter"}, {"speed", 3}}}});
-    b.add("nodes", {{"name", "heavy"}, {"extras", {{"type", "RigidBody"}, {"mass", "a lot"}, {"friction", 0.5}}}});
+    b.add("nodes",
+          {{"name", "heavy"}, {"extras", {{"type", "RigidBody"}, {"mass", "a lot"}, {"friction", 0.5}}}});
     b.add("nodes", {{"name", "body"}, {"children", {0, 1}}, {"extras", {{"type", "StaticBody"}}}});
     // Two roots: the body, and a group holding the rest.
-    b.add("nodes", {{"name", "group"}, {"children", {2, 3, 4, 5, 6}}, {"matrix", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1}}});
+    b.add("nodes", {{"name", "group"},
+                    {"children", {2, 3, 4, 5, 6, 9}},
+                    {"matrix", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1}}});
+    b.add("nodes", {{"name", "stars"},
+                    {"extras",
+                     {{"type", "Points"},
+                      {"points", {{{"$vec3", {0.0, 55.0, 0.0}}}, {{"$vec3", {55.0, 0.0, 0.0}}}}},
+                      {"size", 3.0}}}});
     b.add("scenes", {{"nodes", {7, 8}}});
     b.doc["scene"] = 0;
 
@@ -99,6 +115,16 @@ TEST_F(ForeignFile, HullPointsFromMeshPositionsOrFromExtras) {
   ASSERT_NE(listed, nullptr);
   EXPECT_EQ(listed->points(), (std::vector<Vec3>{{0.5, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5}}));
   EXPECT_EQ(root->get_node_as<StaticBody3D>("body")->collision_shapes().size(), 2u);
+}
+
+TEST_F(ForeignFile, PointsListedInExtrasBecomeAPointMesh) {
+  auto* stars = root->get_node_as<MeshInstance3D>("group/stars");
+  ASSERT_NE(stars, nullptr);
+  ASSERT_NE(stars->mesh(), nullptr);
+  const MeshSurface& s = stars->mesh()->surface(0);
+  EXPECT_EQ(s.primitive, PrimitiveType::Points);
+  EXPECT_EQ(s.positions, (std::vector<glm::vec3>{{0, 55, 0}, {55, 0, 0}}));
+  EXPECT_EQ(std::dynamic_pointer_cast<StandardMaterial3D>(s.material)->point_size(), 3);
 }
 
 TEST_F(ForeignFile, StripsBecomeTrianglesAndByteColoursAreNormalised) {
@@ -162,12 +188,23 @@ TEST(BadSceneFile, MissingOrBrokenFilesPrintOneLineAndGiveNull) {
       {"empty.glb", {}},
   };
   for (const auto& c : cases) {
-    if (c.file != "missing.glb") testing::write_bytes(dir / c.file, c.bytes);
+    if (c.file != "missing.glb")
+      testing::write_bytes(dir / c.file, c.bytes);
     PrintCapture capture;
     EXPECT_EQ(load_scene(dir / c.file), nullptr) << c.file;
     ASSERT_EQ(capture.lines().size(), 1u) << c.file;
     EXPECT_NE(capture.lines()[0].find(c.file), std::string::npos) << capture.lines()[0];
   }
+}
+
+TEST(BadSceneFile, ASaveThatCannotBeWrittenSaysSo) {
+  TempDir dir;
+  testing::write_bytes(dir / "occupied", {1, 2, 3});
+  PrintCapture capture;
+  EXPECT_FALSE(save_scene_glb(*testing::reference_scene(), dir / "occupied" / "scene.glb"));
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_NE(capture.lines()[0].find("scene.glb"), std::string::npos);
+  EXPECT_EQ(testing::file_bytes(dir / "occupied"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST(BadSceneFile, AnAccessorPastItsBufferDropsTheSurfaceNotTheScene) {

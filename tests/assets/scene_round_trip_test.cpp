@@ -54,7 +54,8 @@ void expect_same_tree(const Node& a, const Node& b) {
     EXPECT_TRUE(testing::near(sa->global_transform(), sb->global_transform())) << a.path();
     EXPECT_EQ(sa->visible(), sb->visible()) << a.path();
   }
-  for (std::size_t i = 0; i < a.child_count(); ++i) expect_same_tree(*a.child(i), *b.child(i));
+  for (std::size_t i = 0; i < a.child_count(); ++i)
+    expect_same_tree(*a.child(i), *b.child(i));
 }
 
 TEST_F(RoundTrip, NamesHierarchyTransformsAndVisibility) {
@@ -128,6 +129,19 @@ TEST_F(RoundTrip, MeshArraysAndMaterials) {
   EXPECT_EQ(textured->albedo_texture()->width(), 2);
   EXPECT_EQ(textured->albedo_texture()->pixels(), testing::checker_texture()->pixels());
   EXPECT_TRUE(textured->albedo_texture()->is_srgb());
+}
+
+TEST_F(RoundTrip, PointMeshes) {
+  auto* star = loaded->get_node_as<MeshInstance3D>("stars_center/star");
+  ASSERT_NE(star, nullptr);
+  EXPECT_EQ(packed->find("stars_center/star")->kind, PackedKind::Points);
+  const MeshSurface& s = star->mesh()->surface(0);
+  EXPECT_EQ(s.primitive, PrimitiveType::Points);
+  EXPECT_EQ(s.positions.size(), 3u);
+  auto material = std::dynamic_pointer_cast<StandardMaterial3D>(s.material);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->point_size(), 2);
+  EXPECT_TRUE(material->unshaded());
 }
 
 TEST_F(RoundTrip, ShaderMaterialAndTheAnimationThatDrivesIt) {
@@ -206,12 +220,16 @@ TEST_F(RoundTrip, ExtrasKeysOutsideTheMappingComeBackInOrder) {
 
 TEST_F(RoundTrip, InstancesShareMeshesButOwnWhatTheGameEdits) {
   std::unique_ptr<Node> second = packed->instantiate();
-  auto mesh_of = [](const Node& root) { return root.get_node_as<MeshInstance3D>("south_america_broken_9/Sphere001")->mesh(); };
+  auto mesh_of = [](const Node& root) {
+    return root.get_node_as<MeshInstance3D>("south_america_broken_9/Sphere001")->mesh();
+  };
   EXPECT_EQ(mesh_of(*loaded), mesh_of(*second));
   auto body_of = [](const Node& root) { return root.get_node_as<RigidBody3D>("south_america_broken_9"); };
   // adjustIslandFriction scales a body's friction in place: a second instance must not inherit it.
   EXPECT_NE(body_of(*loaded)->physics_material_override(), body_of(*second)->physics_material_override());
-  auto process_of = [](const Node& root) { return root.get_node_as<GPUParticles3D>("Explosion1")->process_material(); };
+  auto process_of = [](const Node& root) {
+    return root.get_node_as<GPUParticles3D>("Explosion1")->process_material();
+  };
   EXPECT_NE(process_of(*loaded), process_of(*second));
 }
 
