@@ -314,6 +314,7 @@ TEST_F(GlDraw, InterfaceDrawsOnTopUnconverted) {
   ImGuiContext* context = ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(size().x, size().y);
+  io.IniFilename = nullptr;  // no imgui.ini left in the working folder
   ASSERT_TRUE(renderer_->init_interface());
   renderer_->begin_interface_frame(0);
   ImGui::NewFrame();
