@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/png_encode.h"
+#include "engine/scene/png_encode.h"
 #include "engine/assets/scene_extras.h"
 #include "engine/assets/scene_file.h"
 #include "engine/core/file_io.h"

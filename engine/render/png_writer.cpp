@@ -5,28 +5,13 @@
 #include <vector>
 
 #include "engine/core/print.h"
-
-// File-local encoder: no other layer sees these symbols.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb/stb_image_write.h>
+#include "engine/scene/png_encode.h"
 
 namespace engine {
-namespace {
-
-void append(void* context, void* data, int size) {
-  auto* out = static_cast<std::vector<unsigned char>*>(context);
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  out->insert(out->end(), bytes, bytes + size);
-}
-
-}  // namespace
 
 bool write_png(const std::filesystem::path& path, const Texture& image) {
-  std::vector<unsigned char> encoded;
-  if (!stbi_write_png_to_func(append, &encoded, image.width(), image.height(), 4, image.pixels().data(),
-                              image.width() * 4)) {
+  const std::vector<std::uint8_t> encoded = encode_png(image);
+  if (encoded.empty()) {
     print_parts("PNG: cannot encode ", image.name(), " for ", path.string());
     return false;
   }

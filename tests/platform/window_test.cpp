@@ -80,13 +80,15 @@ TEST(PlatformWindow, FullscreenTogglesAndTheResizeIsReported) {
   EXPECT_TRUE(w->is_fullscreen());
   // The X server answers asynchronously, and on a busy machine slowly: wait
   // for the first resize, then until ten pumps in a row bring no further one.
+  // A resize from the window's own creation may still be queued: wait for one
+  // that brings the fullscreen size.
   bool resized = false;
   for (int i = 0; i < 1000 && !resized; ++i) {
     w->pump(tree);
-    resized = w->resized();
+    resized = w->resized() && reported.x > 320;
     if (!resized) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_TRUE(resized) << "no resize after going fullscreen";
+  ASSERT_TRUE(resized) << "no resize to the fullscreen size after going fullscreen";
   for (int quiet = 0, i = 0; quiet < 10 && i < 1000; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     w->pump(tree);

@@ -1,4 +1,4 @@
-// PNG encoding of a Texture's pixels, for images embedded in saved scenes.
+// PNG encoding of a Texture's pixels, for screenshots and images embedded in saved scenes.
 // Same pixels, same bytes: saved scenes are compared byte for byte.
 #pragma once
 

@@ -1,6 +1,6 @@
-#include "engine/assets/png_encode.h"
+#include "engine/scene/png_encode.h"
 
-// File-local encoder: the renderer keeps its own copy for screenshots.
+// File-local encoder: the one PNG writer, for saved scenes and screenshots alike.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
