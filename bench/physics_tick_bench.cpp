@@ -1,0 +1,169 @@
+// Physics tick: the cost of one 60 Hz tick of a puzzle in play, and how many
+// heap allocations that tick makes once the pieces have settled. A world is the
+// globe (a static sphere of radius 10) and N pieces lying on it, each a
+// top-level rigid body of three convex slabs 0.25 thick that follow the sphere,
+// with the contact monitor on, pulled toward the centre every tick from its own
+// on_physics_process as the game's pieces are. Pieces lie in pairs edge to
+// edge, so they touch each other as well as the globe. N = 22 and 49 span a
+// small and a large puzzle. The allocation target in steady state is zero.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/alloc_counter.h"
+#include "engine/core/scene_tree.h"
+#include "engine/physics/bullet_world.h"
+#include "engine/scene/collision_shape_3d.h"
+#include "engine/scene/rigid_body_3d.h"
+#include "engine/scene/static_body_3d.h"
+
+namespace drift_bench {
+namespace {
+
+using engine::Basis;
+using engine::Transform;
+using engine::Vec3;
+
+constexpr double kGlobeRadius = 10.0;
+constexpr double kSlabThickness = 0.25;
+constexpr int kSlabsPerPiece = 3;
+constexpr int kWarmUpTicks = 120;
+constexpr int kMaxContacts = 100;
+// Pieces start this far above the surface and settle during the warm-up.
+constexpr double kDropHeight = 0.02;
+// Paired pieces start this far apart (radians): their faces are radial, so
+// pieces that overlapped would wedge against each other like an arch.
+constexpr double kPairGap = 0.0025;
+
+// A piece that pulls itself toward the globe's centre each tick.
+class PulledPiece : public engine::RigidBody3D {
+ public:
+  explicit PulledPiece(std::string name) : engine::RigidBody3D(std::move(name)) {}
+
+ protected:
+  void on_physics_process(double delta) override {
+    apply_central_impulse(-global_position() * mass() * delta);
+  }
+};
+
+// Direction of site i of n spread evenly over the sphere (a Fibonacci lattice).
+Vec3 site(int i, int n) {
+  const double golden = M_PI * (3.0 - std::sqrt(5.0));
+  const double y = 1.0 - (i + 0.5) * 2.0 / n;
+  const double r = std::sqrt(1.0 - y * y);
+  return Vec3(r * std::cos(golden * i), y, r * std::sin(golden * i));
+}
+
+// Points of a slab following the sphere from radius 10 to 10.25 (plus the drop
+// height) over the patch [u0, u1] × [v0, v1] (radians along the tangents east
+// and north at `up`), given in the body's frame.
+std::vector<Vec3> slab_points(const Transform& body, Vec3 up, Vec3 east, Vec3 north, double u0, double u1,
+                              double v0, double v1) {
+  std::vector<Vec3> out;
+  for (double radius : {kGlobeRadius + kDropHeight, kGlobeRadius + kSlabThickness + kDropHeight}) {
+    for (int iu = 0; iu < 3; ++iu) {
+      for (int iv = 0; iv < 3; ++iv) {
+        const double u = u0 + (u1 - u0) * iu / 2.0;
+        const double v = v0 + (v1 - v0) * iv / 2.0;
+        const Vec3 dir = glm::normalize(up + std::tan(u) * east + std::tan(v) * north);
+        out.push_back(body.xform_inv(dir * radius));
+      }
+    }
+  }
+  return out;
+}
+
+// The globe and n pieces, settled by the warm-up ticks.
+class PuzzleWorld {
+ public:
+  explicit PuzzleWorld(int n) {
+    world_.attach(tree_);
+    auto* earth = tree_.root()->make_child<engine::StaticBody3D>("earth");
+    earth->make_child<engine::CollisionShape3D>("sphere")->set_sphere(kGlobeRadius);
+    auto* continents = tree_.root()->make_child<engine::Node3D>("continents");
+
+    // Pieces come in pairs lying edge to edge, as the fragments of a broken
+    // continent do once put back (an odd last piece lies alone).
+    const int pairs = (n + 1) / 2;
+    const double spacing = std::sqrt(4.0 * M_PI / pairs);
+    // Square slabs of at most 1.2 across: a hull's base is flat, so a wide one
+    // would ride on its rim well above the curved surface.
+    const double width = std::min(0.12, 0.35 * spacing / kSlabsPerPiece);
+    const double depth = width;
+    for (int i = 0; i < n; ++i) {
+      const int pair = i / 2;
+      const Vec3 up = site(pair, pairs);
+      const Vec3 east = glm::normalize(glm::cross(Vec3(0, 1, 0.1 * (pair % 3)), up));
+      const Vec3 north = glm::cross(up, east);
+      // The first of a pair spans [-3w, 0] east of the site, the second [0, 3w], less half the gap.
+      const double first_u = i % 2 == 0 ? -kSlabsPerPiece * width - kPairGap / 2 : kPairGap / 2;
+      const double mid_u = first_u + kSlabsPerPiece * width / 2;
+      const Vec3 centre = glm::normalize(up + std::tan(mid_u) * east);
+      const Transform pose(Basis(glm::normalize(glm::cross(north, centre)), north, centre),
+                           centre * (kGlobeRadius + 0.05));
+
+      auto* piece = continents->make_child<PulledPiece>("piece_" + std::to_string(i));
+      piece->set_as_top_level(true);
+      piece->set_mass(1.0 + i % 6);
+      piece->set_contact_monitor(true);
+      piece->set_max_contacts_reported(kMaxContacts);
+      piece->body_shape_entered.connect([this](std::uint64_t, engine::Node*, int, int) { ++touching_; });
+      piece->body_shape_exited.connect([this](std::uint64_t, engine::Node*, int, int) { --touching_; });
+      piece->set_global_transform(pose);
+      for (int s = 0; s < kSlabsPerPiece; ++s) {
+        const double u0 = first_u + s * width;
+        auto* shape = piece->make_child<engine::CollisionShape3D>("shape_" + std::to_string(s));
+        shape->set_points(slab_points(pose, up, east, north, u0, u0 + width, -depth / 2, depth / 2));
+      }
+    }
+    tree_.run_ticks(kWarmUpTicks);
+  }
+
+  engine::SceneTree& tree() { return tree_; }
+  int bodies_in_simulation() const { return world_.bodies_in_simulation(); }
+  // Shape pairs touching now as the pieces hear of them (a piece pair counts once per piece).
+  std::int64_t touching() const { return touching_; }
+
+ private:
+  engine::SceneTree tree_;
+  engine::BulletWorld world_;
+  std::int64_t touching_ = 0;
+};
+
+// Time per tick; allocations per tick are counted over the same timed loop.
+void BM_PhysicsTick(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const AllocCounts start = alloc_counts();
+  auto puzzle = std::make_unique<PuzzleWorld>(n);
+  engine::SceneTree& tree = puzzle->tree();
+  // Building the world allocates plenty: a count that stood still would make the zero below meaningless.
+  const AllocCounts built = alloc_counts();
+  if (built.news == start.news || (counts_mallocs() && built.mallocs == start.mallocs)) {
+    state.SkipWithError("the allocation counters are not counting");
+    return;
+  }
+
+  const AllocCounts before = built;
+  for (auto _ : state) {
+    tree.run_ticks(1);
+  }
+  const AllocCounts after = alloc_counts();
+
+  const double ticks = static_cast<double>(state.iterations());
+  state.counters["allocs_per_tick"] = static_cast<double>(after.news - before.news) / ticks;
+  if (counts_mallocs()) {
+    state.counters["mallocs_per_tick"] = static_cast<double>(after.mallocs - before.mallocs) / ticks;
+  }
+  state.counters["bodies"] = puzzle->bodies_in_simulation();
+  state.counters["reported_contacts"] = static_cast<double>(puzzle->touching());
+  state.SetLabel(std::to_string(n) + " pieces");
+}
+BENCHMARK(BM_PhysicsTick)->Arg(22)->Arg(49)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace drift_bench
