@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/assets/packaged_path.h"
+#include "engine/assets/scene_file.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
@@ -349,6 +350,44 @@ void Global::debug(std::string message) {
   }
   // The console gets the same text; print adds the last line break itself.
   engine::print(std::string_view(text).substr(0, text.size() - 1));
+}
+
+// ---- world reload
+
+void Global::initiate_new_game() {
+  thread.start([this] { reload_universe(); });
+}
+
+void Global::reload_universe() {
+  // Off the main thread: nothing here touches the live tree.
+  if (auto scene = engine::load_packaged_scene("universe/universe")) {
+    reloaded_world_ = scene->instantiate();
+  }
+  if (engine::SceneTree* t = tree()) {
+    t->call_deferred([this, alive = std::weak_ptr<void>(lifetime())] {
+      if (alive.lock()) {
+        reload_done();
+      }
+    });
+  }
+}
+
+void Global::reload_done() {
+  thread.join();
+  std::unique_ptr<engine::Node> fresh = std::move(reloaded_world_);
+  if (!fresh) {
+    // The load said what was wrong; the old world stays rather than leaving none.
+    tree()->set_paused(false);
+    return;
+  }
+  engine::Node* root = tree()->root();
+  if (engine::Node* old = world()) {
+    root->remove_child(old).reset();  // freed now; it joins its own loader as it leaves
+  }
+  fresh->set_name("universe");
+  root->add_child(std::move(fresh));
+  tree()->set_paused(false);
+  engine::print("Wait to finish done!");
 }
 
 engine::Node* Global::world() const { return tree() ? tree()->root()->get_node_or_null("universe") : nullptr; }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,6 +85,12 @@ class Global : public engine::Node {
   std::int64_t progress(std::string_view key) const;
   void set_progress(std::string_view key, std::int64_t value);
 
+  // ---- world reload (a new game): the world scene is loaded and instanced on
+  // the worker, then swapped in for the current world on the main thread.
+  void initiate_new_game();
+  void reload_universe();
+  void reload_done();
+
   // ---- services
   void play_button_click();
   // Adds a line to the on-screen debug overlay (the last twelve lines) and prints the overlay.
@@ -109,6 +116,9 @@ class Global : public engine::Node {
   void set_aside(std::string_view file, const std::string& reason);
   void write_save(std::string_view file, const engine::Value& value);
   engine::Node* world() const;
+
+  // The world the reload worker built; handed over by joining the worker.
+  std::unique_ptr<engine::Node> reloaded_world_;
 };
 
 // Linear volume to decibels (20·log10); silence is a very low level rather than minus infinity.

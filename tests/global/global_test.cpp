@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/assets/packaged_path.h"
+#include "engine/assets/scene_file.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/file_io.h"
 #include "engine/core/print.h"
@@ -15,6 +17,7 @@
 #include "engine/notation/notation.h"
 #include "engine/platform/os.h"
 #include "engine/scene/directional_light_3d.h"
+#include "engine/scene/node_3d.h"
 #include "engine/ui/label.h"
 
 namespace drift {
@@ -263,6 +266,59 @@ TEST_F(GlobalTest, DebugOverlayKeepsTheLastTwelveLines) {
   EXPECT_EQ(g->debug_messages.front(), "line 2");
   EXPECT_EQ(label->text(), expected);
   EXPECT_EQ(console_.lines().back(), expected.substr(0, expected.size() - 1));
+}
+
+}  // namespace
+}  // namespace drift
+
+namespace drift {
+namespace {
+
+TEST_F(GlobalTest, NewGameSwapsInAFreshWorldAndKeepsTheState) {
+  // A packaged world scene of our own in a content folder beside the saves.
+  const fs::path content = dir_ / "content";
+  fs::create_directories(content / "data");
+  fs::copy_file(engine::packaged_file("data/misc.res"), content / "data/misc.res");
+  engine::Node3D built("universe");
+  built.make_child<engine::Node3D>("earth");
+  ASSERT_TRUE(engine::save_scene_glb(built, content / "universe/universe.glb"));
+  const fs::path shipped = engine::content_dir();
+  engine::set_content_dir(content);
+
+  tree_.root()->make_child<engine::Node>("universe")->make_child<engine::Node>("old_piece");
+  Global* g = start();
+  g->game_initialized = true;
+  g->puzzle_type = PUZZLE_TYPE_PUZZLE;
+  g->settings.set("timer", Value(false));
+  tree_.set_paused(true);
+
+  g->initiate_new_game();
+  g->thread.join();
+  EXPECT_TRUE(tree_.root()->has_node("universe/old_piece"));  // nothing changes before the frame ends
+  tree_.run_ticks(1);
+  engine::set_content_dir(shipped);
+
+  EXPECT_TRUE(tree_.root()->has_node("universe/earth"));
+  EXPECT_FALSE(tree_.root()->has_node("universe/old_piece"));
+  EXPECT_EQ(tree_.root()->child_count(), 2u);  // Global and the one world
+  EXPECT_FALSE(tree_.paused());
+  EXPECT_TRUE(console_.contains("Wait to finish done!"));
+  EXPECT_TRUE(g->game_initialized);
+  EXPECT_EQ(g->puzzle_type, PUZZLE_TYPE_PUZZLE);
+  EXPECT_FALSE(g->showTimer());
+}
+
+TEST_F(GlobalTest, ANewGameWithoutAWorldSceneKeepsTheOldWorld) {
+  tree_.root()->make_child<engine::Node>("universe")->make_child<engine::Node>("old_piece");
+  Global* g = start();
+  const fs::path shipped = engine::content_dir();
+  engine::set_content_dir(dir_);  // no universe/universe.glb here
+  g->initiate_new_game();
+  g->thread.join();
+  tree_.run_ticks(1);
+  engine::set_content_dir(shipped);
+  EXPECT_TRUE(tree_.root()->has_node("universe/old_piece"));
+  EXPECT_FALSE(console_.contains("Wait to finish done!"));
 }
 
 }  // namespace
