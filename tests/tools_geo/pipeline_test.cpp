@@ -1,0 +1,71 @@
+// The geography stage as the pipeline runs it: the same source gives the
+// very same bodies, meshes and table every time, and the command line
+// prints that table or names what it could not do.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/print.h"
+#include "tests/tools_geo/real_geography.h"
+#include "tools/cli.h"
+
+namespace drift::tools {
+namespace {
+
+template <typename T>
+bool same_bytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+TEST(GeographyStage, SameSourceGivesIdenticalOutput) {
+  const Geography& first = real_geography();
+  const std::optional<Geography> second = build_geography(default_land_source());
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(geography_table(first), geography_table(*second));
+  ASSERT_EQ(first.meshes.size(), second->meshes.size());
+  for (std::size_t i = 0; i < first.meshes.size(); ++i) {
+    const SlabMesh& a = first.meshes[i];
+    const SlabMesh& b = second->meshes[i];
+    EXPECT_TRUE(same_bytes(a.positions, b.positions)) << a.name;
+    EXPECT_TRUE(same_bytes(a.normals, b.normals)) << a.name;
+    EXPECT_TRUE(same_bytes(a.uvs, b.uvs)) << a.name;
+    EXPECT_TRUE(same_bytes(a.indices, b.indices)) << a.name;
+    EXPECT_EQ(std::memcmp(&a.origin, &b.origin, sizeof a.origin), 0) << a.name;
+  }
+}
+
+TEST(GeographyStage, BuildContentPrintsTheBodyTable) {
+  engine::PrintCapture capture;
+  EXPECT_EQ(run_tools_command({"build-content"}), 0);
+  const std::vector<std::string> table = geography_table(real_geography());
+  ASSERT_EQ(table.size(), 23u);
+  EXPECT_EQ(capture.lines(), table);
+  EXPECT_EQ(table[0].rfind("body", 0), 0u);
+  EXPECT_EQ(table[1].rfind("africa ", 0), 0u);
+  EXPECT_EQ(table[22].rfind("iceland ", 0), 0u);
+}
+
+TEST(GeographyStage, BadCommandLinesAndSourcesAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"paint"}, 2, "continental-drift-tools: unknown command paint"},
+      {{"build-content", "--fast"}, 2, "continental-drift-tools: unknown option --fast"},
+      {{"preview-geography"}, 2, "continental-drift-tools: preview-geography needs an output file"},
+      {{"build-content", "--source", "/nonexistent"}, 1, "/nonexistent/land-50m.json: cannot be read"},
+  };
+  for (const Case& c : cases) {
+    engine::PrintCapture capture;
+    EXPECT_EQ(run_tools_command(c.args), c.code) << c.line;
+    ASSERT_EQ(capture.lines().size(), 1u) << c.line;
+    EXPECT_EQ(capture.lines()[0], c.line);
+  }
+}
+
+}  // namespace
+}  // namespace drift::tools

@@ -1,0 +1,64 @@
+// Subcommand dispatch for continental-drift-tools. Needs the engine's print.
+#include "tools/cli.h"
+
+#include <filesystem>
+
+#include "engine/core/print.h"
+#include "tools/build_content.h"
+#include "tools/geo/geography.h"
+#include "tools/geo/preview.h"
+
+namespace drift::tools {
+
+namespace {
+
+// The commands and their options, one line each.
+void print_usage() {
+  engine::print("usage: continental-drift-tools <command> [options]");
+  engine::print("  build-content [--source DIR]         rebuild the game content from tools/source/");
+  engine::print("  preview-geography FILE.png [--source DIR]  draw the bodies over the Earth image");
+  engine::print("  help                                 show this");
+}
+
+// Reads `--source DIR` from the options after the command; false after a line on anything else.
+bool read_source(const std::vector<std::string>& args, std::size_t first, std::filesystem::path& source) {
+  for (std::size_t i = first; i < args.size(); ++i) {
+    if (args[i] == "--source" && i + 1 < args.size()) {
+      source = args[++i];
+    } else {
+      engine::print_parts("continental-drift-tools: unknown option ", args[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int run_tools_command(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] == "help" || args[0] == "--help") {
+    print_usage();
+    return args.empty() ? 2 : 0;
+  }
+  std::filesystem::path source = default_land_source().parent_path();
+  if (args[0] == "build-content") {
+    if (!read_source(args, 1, source)) {
+      return 2;
+    }
+    return build_content({source});
+  }
+  if (args[0] == "preview-geography") {
+    if (args.size() < 2) {
+      engine::print("continental-drift-tools: preview-geography needs an output file");
+      return 2;
+    }
+    if (!read_source(args, 2, source)) {
+      return 2;
+    }
+    return write_geography_preview(source / "land-50m.json", args[1]) ? 0 : 1;
+  }
+  engine::print_parts("continental-drift-tools: unknown command ", args[0]);
+  return 2;
+}
+
+}  // namespace drift::tools
