@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "engine/assets/png_encode.h"
+#include "engine/scene/png_encode.h"
 #include "engine/assets/scene_file.h"
 #include "engine/core/print.h"
 #include "glb_builder.h"
