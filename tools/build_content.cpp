@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/core/print.h"
+#include "engine/assets/packaged_path.h"
 #include "tools/geo/geography.h"
+#include "tools/sounds/build_sounds.h"
 
 namespace drift::tools {
 
@@ -16,6 +18,9 @@ int build_content(const BuildContentOptions& options) {
   }
   for (const std::string& line : geography_table(*geography)) {
     engine::print(line);
+  }
+  if (!build_sounds(options.content_dir)) {
+    return 1;
   }
   return 0;
 }

@@ -9,7 +9,8 @@
 namespace drift::tools {
 
 struct BuildContentOptions {
-  std::filesystem::path source_dir;  // holds land-50m.json
+  std::filesystem::path source_dir;   // holds land-50m.json
+  std::filesystem::path content_dir;  // the content folder the stages rewrite
 };
 
 // Runs every stage; 0 on success, 1 after the failing stage's line.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "engine/assets/packaged_path.h"
 #include "engine/core/print.h"
 #include "tools/build_content.h"
 #include "tools/geo/geography.h"
@@ -15,16 +16,20 @@ namespace {
 // The commands and their options, one line each.
 void print_usage() {
   engine::print("usage: continental-drift-tools <command> [options]");
-  engine::print("  build-content [--source DIR]         rebuild the game content from tools/source/");
+  engine::print("  build-content [--source DIR] [--content DIR]  rebuild the game content from tools/source/");
   engine::print("  preview-geography FILE.png [--source DIR]  draw the bodies over the Earth image");
   engine::print("  help                                 show this");
 }
 
-// Reads `--source DIR` from the options after the command; false after a line on anything else.
-bool read_source(const std::vector<std::string>& args, std::size_t first, std::filesystem::path& source) {
+// Reads `--source DIR` (and `--content DIR` where the command writes content) from the options
+// after the command; false after a line on anything else.
+bool read_source(const std::vector<std::string>& args, std::size_t first, std::filesystem::path& source,
+                 std::filesystem::path* content = nullptr) {
   for (std::size_t i = first; i < args.size(); ++i) {
     if (args[i] == "--source" && i + 1 < args.size()) {
       source = args[++i];
+    } else if (content && args[i] == "--content" && i + 1 < args.size()) {
+      *content = args[++i];
     } else {
       engine::print_parts("continental-drift-tools: unknown option ", args[i]);
       return false;
@@ -42,10 +47,11 @@ int run_tools_command(const std::vector<std::string>& args) {
   }
   std::filesystem::path source = default_land_source().parent_path();
   if (args[0] == "build-content") {
-    if (!read_source(args, 1, source)) {
+    std::filesystem::path content = engine::content_dir();
+    if (!read_source(args, 1, source, &content)) {
       return 2;
     }
-    return build_content({source});
+    return build_content({source, content});
   }
   if (args[0] == "preview-geography") {
     if (args.size() < 2) {

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "engine/core/print.h"
 #include "tests/tools_geo/real_geography.h"
 #include "tools/cli.h"
@@ -37,11 +41,15 @@ TEST(GeographyStage, SameSourceGivesIdenticalOutput) {
 }
 
 TEST(GeographyStage, BuildContentPrintsTheBodyTable) {
+  const std::filesystem::path content =
+      std::filesystem::temp_directory_path() / ("drift-build-content-" + std::to_string(::getpid()));
   engine::PrintCapture capture;
-  EXPECT_EQ(run_tools_command({"build-content"}), 0);
+  EXPECT_EQ(run_tools_command({"build-content", "--content", content.string()}), 0);
+  std::filesystem::remove_all(content);
   const std::vector<std::string> table = geography_table(real_geography());
   ASSERT_EQ(table.size(), 23u);
-  EXPECT_EQ(capture.lines(), table);
+  ASSERT_GE(capture.lines().size(), table.size());
+  EXPECT_EQ(std::vector<std::string>(capture.lines().begin(), capture.lines().begin() + 23), table);
   EXPECT_EQ(table[0].rfind("body", 0), 0u);
   EXPECT_EQ(table[1].rfind("africa ", 0), 0u);
   EXPECT_EQ(table[22].rfind("iceland ", 0), 0u);
