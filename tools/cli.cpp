@@ -8,6 +8,7 @@
 #include "tools/build_content.h"
 #include "tools/geo/geography.h"
 #include "tools/geo/preview.h"
+#include "tools/textures/make_textures.h"
 
 namespace drift::tools {
 
@@ -18,6 +19,7 @@ void print_usage() {
   engine::print("usage: continental-drift-tools <command> [options]");
   engine::print("  build-content [--source DIR] [--content DIR]  rebuild the game content from tools/source/");
   engine::print("  preview-geography FILE.png [--source DIR]  draw the bodies over the Earth image");
+  engine::print("  make-textures [--out DIR] [--earth FILE] [--source DIR]  write the build-time textures");
   engine::print("  help                                 show this");
 }
 
@@ -62,6 +64,23 @@ int run_tools_command(const std::vector<std::string>& args) {
       return 2;
     }
     return write_geography_preview(source / "land-50m.json", args[1]) ? 0 : 1;
+  }
+  if (args[0] == "make-textures") {
+    TextureOptions options = default_texture_options();
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      const bool has_value = i + 1 < args.size();
+      if (args[i] == "--out" && has_value) {
+        options.out_dir = args[++i];
+      } else if (args[i] == "--earth" && has_value) {
+        options.earth_image = args[++i];
+      } else if (args[i] == "--source" && has_value) {
+        options.land_file = std::filesystem::path(args[++i]) / "land-50m.json";
+      } else {
+        engine::print_parts("continental-drift-tools: unknown option ", args[i]);
+        return 2;
+      }
+    }
+    return make_textures(options) ? 0 : 1;
   }
   engine::print_parts("continental-drift-tools: unknown command ", args[0]);
   return 2;

@@ -3,9 +3,10 @@
 // nodes share them, every array in one binary buffer. Transforms are
 // written as translation, rotation and scale when the basis is a rotation
 // times a positive scale, else as a matrix. Collision hulls become meshes of
-// POSITION-only points. The JSON keeps a fixed key order and resources are
-// numbered in the order the node walk meets them, so the same scene always
-// gives the same bytes.
+// POSITION-only points. Textures made at build time are named in the
+// material's extras, not embedded. The JSON keeps a fixed key order and
+// resources are numbered in the order the node walk meets them, so the same
+// scene always gives the same bytes.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/png_encode.h"
+#include "engine/assets/generated_texture.h"
 #include "engine/assets/scene_extras.h"
 #include "engine/assets/scene_file.h"
 #include "engine/core/file_io.h"
@@ -251,12 +253,14 @@ class GlbWriter {
     Json m;
     m["name"] = material.name();
     Dictionary extras;
+    // A texture made at build time is named, never embedded.
+    const std::optional<GeneratedTexture> generated = generated_texture_of(material);
     if (const auto* s = dynamic_cast<const StandardMaterial3D*>(&material)) {
       const LinearColor c = s->albedo_color();
       Json pbr;
       pbr["baseColorFactor"] = {static_cast<double>(c.r), static_cast<double>(c.g), static_cast<double>(c.b),
                                 static_cast<double>(c.a)};
-      if (s->albedo_texture())
+      if (s->albedo_texture() && !generated)
         pbr["baseColorTexture"] = {{"index", texture_index(s->albedo_texture())}};
       pbr["metallicFactor"] = 0.0;
       m["pbrMetallicRoughness"] = std::move(pbr);
@@ -277,6 +281,8 @@ class GlbWriter {
       }
       Dictionary parameters;
       for (const auto& [name, value] : sh->shader_parameters()) {
+        if (generated && name == generated->parameter)
+          continue;
         if (auto v = shader_parameter(value))
           parameters.set(name, std::move(*v));
       }
@@ -289,6 +295,12 @@ class GlbWriter {
       m["doubleSided"] = true;
     if (material.cull_mode() == CullMode::Front)
       extras.set("cull", "front");
+    if (generated) {
+      extras.set("generated_texture", generated->file);
+      const bool shader = dynamic_cast<const ShaderMaterial*>(&material) != nullptr;
+      if (shader && generated->parameter != kGeneratedTextureParameter)
+        extras.set("generated_texture_parameter", generated->parameter);
+    }
     if (!extras.empty())
       m["extras"] = to_json(Value(std::move(extras)));
     return m;

@@ -6,12 +6,15 @@
 // (with "vertex_code", "fragment_code" and "parameters") makes a
 // ShaderMaterial; "vertex_color_use_as_albedo", "vertex_color_is_srgb",
 // "specular", "point_size" and "cull" ("front") tune a standard one.
+// "generated_texture" names a texture made at build time, taken from the
+// generated folder (generated_texture.h).
 #include "engine/assets/gltf_resources.h"
 
 #include <algorithm>
 #include <set>
 #include <tuple>
 
+#include "engine/assets/generated_texture.h"
 #include "engine/assets/gltf_accessor.h"
 #include "engine/core/print.h"
 #include "engine/notation/notation.h"
@@ -343,6 +346,17 @@ std::shared_ptr<Material> GltfResources::make_material(int index, bool vertex_co
     out->set_cull_mode(CullMode::Disabled);
   } else if (const Value* cull = extras.find("cull"); cull && cull->as_text() == "front") {
     out->set_cull_mode(CullMode::Front);
+  }
+  if (const Value* generated = extras.find("generated_texture")) {
+    const Value* parameter = extras.find("generated_texture_parameter");
+    if (!generated->is_text() || (parameter && !parameter->is_text())) {
+      complain("material " + g.name + ": generated_texture is not a file name; ignored");
+    } else {
+      GeneratedTexture texture{generated->as_text()};
+      if (parameter)
+        texture.parameter = parameter->as_text();
+      bind_generated_texture(out, std::move(texture), file_ + ": material " + g.name);
+    }
   }
   return out;
 }

@@ -1,0 +1,94 @@
+// The bindings of generated textures, kept by material id beside the
+// materials (Material has no room for asset bookkeeping). Entries of
+// materials that are gone are dropped as new ones come.
+#include "engine/assets/generated_texture.h"
+
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+#include "engine/assets/packaged_path.h"
+#include "engine/core/print.h"
+
+namespace engine {
+namespace {
+
+struct Binding {
+  std::weak_ptr<Material> material;
+  GeneratedTexture texture;
+  // What the binding put into the slot; null when the file was missing.
+  std::shared_ptr<const Texture> loaded;
+};
+
+struct Bindings {
+  std::mutex mutex;
+  std::map<std::uint64_t, Binding> by_material;
+};
+
+Bindings& bindings() {
+  static Bindings table;
+  return table;
+}
+
+void remember(const std::shared_ptr<Material>& material, GeneratedTexture texture,
+              std::shared_ptr<const Texture> loaded) {
+  Bindings& table = bindings();
+  const std::lock_guard lock(table.mutex);
+  std::erase_if(table.by_material, [](const auto& entry) { return entry.second.material.expired(); });
+  table.by_material[material->id()] = {material, std::move(texture), std::move(loaded)};
+}
+
+// The texture the slot the binding names holds now.
+std::shared_ptr<const Texture> slot_texture(const Material& material, const GeneratedTexture& texture) {
+  if (const auto* standard = dynamic_cast<const StandardMaterial3D*>(&material))
+    return standard->albedo_texture();
+  if (const auto* shader = dynamic_cast<const ShaderMaterial*>(&material)) {
+    const ShaderValue value = shader->get_shader_parameter(texture.parameter);
+    if (const auto* t = std::get_if<std::shared_ptr<const Texture>>(&value))
+      return *t;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool bind_generated_texture(const std::shared_ptr<Material>& material, GeneratedTexture texture,
+                            std::string_view who) {
+  const std::filesystem::path path = generated_dir() / texture.file;
+  std::shared_ptr<const Texture> loaded;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    // One line of our own: Texture::load would only say it cannot open the file.
+    print_parts(who, who.empty() ? "" : ": ", "generated texture ", path.string(),
+                " is missing (built by the drift_textures target); the material has no texture");
+  } else {
+    loaded = Texture::load(path);
+  }
+  if (auto* standard = dynamic_cast<StandardMaterial3D*>(material.get())) {
+    standard->set_albedo_texture(loaded);
+  } else if (auto* shader = dynamic_cast<ShaderMaterial*>(material.get())) {
+    shader->set_shader_parameter(texture.parameter, loaded ? ShaderValue(loaded) : ShaderValue());
+  }
+  const bool ok = loaded != nullptr;
+  remember(material, std::move(texture), std::move(loaded));
+  return ok;
+}
+
+std::optional<GeneratedTexture> generated_texture_of(const Material& material) {
+  Bindings& table = bindings();
+  std::optional<Binding> binding;
+  {
+    const std::lock_guard lock(table.mutex);
+    auto it = table.by_material.find(material.id());
+    if (it == table.by_material.end())
+      return std::nullopt;
+    binding = it->second;
+  }
+  if (slot_texture(material, binding->texture) != binding->loaded)
+    return std::nullopt;
+  return binding->texture;
+}
+
+}  // namespace engine

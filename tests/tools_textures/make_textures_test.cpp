@@ -1,0 +1,68 @@
+// The make-textures command: run again it writes the very files the build
+// made (earth.jpg the image itself), and bad inputs are one line naming them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "engine/assets/packaged_path.h"
+#include "engine/core/print.h"
+#include "tools/cli.h"
+#include "tools/geo/preview.h"
+
+namespace drift::tools {
+namespace {
+
+std::vector<char> file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class MakeTextures : public ::testing::Test {
+ protected:
+  void TearDown() override { std::filesystem::remove_all(out); }
+  const std::filesystem::path out =
+      std::filesystem::temp_directory_path() / ("drift_textures_" + std::to_string(std::random_device{}()));
+};
+
+TEST_F(MakeTextures, RunAgainItWritesTheBuildsFilesByteForByte) {
+  engine::PrintCapture quiet;
+  ASSERT_EQ(run_tools_command({"make-textures", "--out", out.string()}), 0);
+  EXPECT_TRUE(quiet.lines().empty()) << quiet.lines().front();
+  for (const char* name : {"earth.jpg", "ocean.png", "clouds.png"}) {
+    const std::vector<char> made = file_bytes(out / name);
+    ASSERT_FALSE(made.empty()) << name;
+    EXPECT_TRUE(made == file_bytes(engine::generated_dir() / name)) << name;
+  }
+  EXPECT_TRUE(file_bytes(out / "earth.jpg") == file_bytes(kEarthImagePath));
+}
+
+TEST_F(MakeTextures, BadInputsAreOneLineAndNoFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--earth", "/nonexistent/earth.jpg"},
+       1,
+       "/nonexistent/earth.jpg: the Earth image is missing (Debian package xplanet-images); no textures "
+       "made"},
+      {{"--source", "/nonexistent"}, 1, "/nonexistent/land-50m.json: cannot be read"},
+      {{"--size", "4"}, 2, "continental-drift-tools: unknown option --size"},
+      {{"--out"}, 2, "continental-drift-tools: unknown option --out"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"make-textures", "--out", out.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    engine::PrintCapture capture;
+    EXPECT_EQ(run_tools_command(args), c.code) << c.line;
+    ASSERT_EQ(capture.lines().size(), 1u) << c.line;
+    EXPECT_EQ(capture.lines()[0], c.line);
+    EXPECT_FALSE(std::filesystem::exists(out / "ocean.png")) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace drift::tools

@@ -1,0 +1,177 @@
+// The world scene drawn in a real window from its own camera: the bodies
+// cover the land where an atlas puts it, and a textured screenshot is left in
+// the build tree for the eye. Needs a display (run under xvfb-run); without
+// one each test says so and is skipped.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include "engine/core/scene_tree.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/material.h"
+#include "engine/scene/mesh_instance_3d.h"
+#include "engine/scene/rigid_body_3d.h"
+#include "tests/tools_world/world_content.h"
+
+namespace drift::tools {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr double kPi = 3.14159265358979323846;
+
+std::shared_ptr<engine::StandardMaterial3D> flat(engine::LinearColor colour) {
+  auto m = std::make_shared<engine::StandardMaterial3D>();
+  m->set_unshaded(true);
+  m->set_albedo_color(colour);
+  return m;
+}
+
+engine::Vec3 direction_of(double lat_degrees, double lon_degrees) {
+  const double lat = lat_degrees * kPi / 180, lon = lon_degrees * kPi / 180;
+  return engine::Vec3(std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon));
+}
+
+class WorldView : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    engine::WindowOptions options;
+    options.title = "world scene";
+    options.width = kWidth;
+    options.height = kHeight;
+    options.vsync = false;
+    options.resizable = false;
+    window_ = engine::Window::create(options).release();
+    if (window_) {
+      renderer_ = engine::Renderer::create().release();
+    }
+  }
+  static void TearDownTestSuite() {
+    delete renderer_;
+    renderer_ = nullptr;
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!window_) {
+      GTEST_SKIP() << "no display to open a window on (run under xvfb-run to draw)";
+    }
+    ASSERT_NE(renderer_, nullptr);
+    const auto scene = load_world_scene("universe/universe.glb");
+    ASSERT_NE(scene, nullptr);
+    world_ = tree_.root()->add_child(scene->instantiate());
+  }
+
+  std::shared_ptr<const engine::Texture> draw() {
+    renderer_->draw(tree_, window_->drawable_size());
+    auto image = renderer_->capture();
+    window_->swap();
+    return image;
+  }
+
+  // Turns the camera's pivot so the camera looks straight down at a place on the globe.
+  void look_at_place(double lat, double lon) {
+    auto* pivot = world_->get_node_as<engine::Node3D>("earth/camera_target");
+    ASSERT_NE(pivot, nullptr);
+    pivot->set_transform(
+        engine::Transform(engine::Basis::looking_at(-direction_of(lat, lon)), engine::Vec3(0.0)));
+  }
+
+  static engine::Window* window_;
+  static engine::Renderer* renderer_;
+  engine::SceneTree tree_;
+  engine::Node* world_ = nullptr;
+};
+
+engine::Window* WorldView::window_ = nullptr;
+engine::Renderer* WorldView::renderer_ = nullptr;
+
+// Land drawn flat red over a flat blue ocean, each place in turn under the camera's
+// centre: red where an atlas has land, blue where it has open sea.
+TEST_F(WorldView, BodiesCoverTheLandWhereAnAtlasPutsIt) {
+  const auto red = flat(engine::LinearColor(1, 0, 0));
+  for (engine::Node* child : world_->children()) {
+    if (auto* body = dynamic_cast<engine::RigidBody3D*>(child)) {
+      body->get_node_as<engine::MeshInstance3D>(body->name() + "_mesh")
+          ->set_surface_override_material(0, red);
+    }
+  }
+  world_->get_node_as<engine::MeshInstance3D>("earth/Sphere002")
+      ->set_surface_override_material(0, flat(engine::LinearColor(0, 0, 1)));
+  world_->get_node_as<engine::Node3D>("earth/clouds")->hide();
+
+  struct Place {
+    const char* name;
+    double lat, lon;
+    bool land;
+  };
+  const Place places[] = {
+      {"Sahara", 23, 10, true},           {"Congo basin", -2, 23, true},
+      {"Amazonia", -8, -60, true},        {"Siberia", 62, 100, true},
+      {"Deccan", 20, 78, true},           {"Outback", -25, 134, true},
+      {"Greenland ice", 75, -40, true},   {"Hudson plains", 55, -100, true},
+      {"East Antarctica", -80, 60, true}, {"Madagascar", -20, 46.5, true},
+      {"Borneo", 1, 114, true},           {"Iceland", 64.9, -18.5, true},
+      {"Mid-Atlantic", 0, -25, false},    {"Mid-Pacific", 0, -150, false},
+      {"Indian Ocean", -20, 75, false},   {"South Atlantic", -35, -15, false},
+      {"Gulf of Guinea", 0, 3, false},    {"Tasman Sea", -40, 160, false},
+  };
+  for (const Place& place : places) {
+    look_at_place(place.lat, place.lon);
+    const auto image = draw();
+    ASSERT_NE(image, nullptr);
+    const auto texel = image->texel(image->width() / 2, image->height() / 2);
+    if (place.land) {
+      EXPECT_TRUE(texel[0] > 200 && texel[2] < 60) << place.name << " is not under land";
+    } else {
+      EXPECT_TRUE(texel[2] > 200 && texel[0] < 60) << place.name << " is not open sea";
+    }
+  }
+}
+
+// The scene as the game shows it first, from its own camera, with the generated images.
+TEST_F(WorldView, LeavesAScreenshotFromTheScenesOwnCamera) {
+  const std::filesystem::path file =
+      std::filesystem::path(DRIFT_BINARY_DIR) / "tools_world" / "world_view.png";
+  const auto image = draw();
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(renderer_->screenshot_png(file));
+  // The camera looks at 0° N 0° E: the globe fills the middle of the frame, space the corners.
+  const auto corner = image->texel(4, 4);
+  const auto middle = image->texel(kWidth / 2, kHeight / 2);
+  EXPECT_LT(corner[0] + corner[1] + corner[2], 60);
+  EXPECT_GT(middle[0] + middle[1] + middle[2], 60);
+  std::printf("world view: %s\n", file.string().c_str());
+}
+
+// A puzzle's view: the camera over Australia, its ghost marker turned off the body's place.
+TEST_F(WorldView, LeavesAScreenshotOfAGhostMarker) {
+  const auto marker_scene = load_world_scene("continent_markers/australia.glb");
+  ASSERT_NE(marker_scene, nullptr);
+  std::unique_ptr<engine::Node> holder = marker_scene->instantiate();
+  auto* ghost = dynamic_cast<engine::Node3D*>(holder->child(0));
+  ASSERT_NE(ghost, nullptr);
+  const auto* body = world_->get_node_as<engine::RigidBody3D>("australia");
+  ASSERT_NE(body, nullptr);
+  const engine::Vec3 up = glm::normalize(body->global_position());
+  engine::Transform pose = body->global_transform();
+  pose.basis = engine::Basis::from_axis_angle(up, 0.5) * pose.basis;
+  pose.origin = engine::Basis::from_axis_angle(glm::cross(up, engine::Vec3(0, 1, 0)), 0.15) * pose.origin;
+  world_->add_child(holder->remove_child(ghost));
+  ghost->set_global_transform(pose);
+  look_at_place(-25, 134);
+
+  const std::filesystem::path file =
+      std::filesystem::path(DRIFT_BINARY_DIR) / "tools_world" / "world_view_marker.png";
+  ASSERT_NE(draw(), nullptr);
+  ASSERT_TRUE(renderer_->screenshot_png(file));
+  std::printf("world view with a ghost marker: %s\n", file.string().c_str());
+}
+
+}  // namespace
+}  // namespace drift::tools

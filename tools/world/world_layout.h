@@ -1,0 +1,75 @@
+// The numbers of the world scene's layout, shared by the scene writer and its
+// tests: the globe and cloud radii, the camera rig's distance, and where the
+// eight direction markers sit in the camera's frame.
+//
+// Camera distance: a selected piece lies near radius 10 and the camera
+// follows camera_pointer, which the piece puts at its position times the
+// camera factor (2.2 on desktop), so pushes happen with the camera 22 from
+// the centre. The scene's own camera starts at that same distance.
+//
+// Marker depth: a push is the converted position P of a marker after the
+// piece's layout, (1 + k)(S + m(S − C)), and the conversion doubles the
+// marker's own offset. With the markers and `center` at one depth z, P lies in
+// the plane through the world centre across the view when 2(1 + k)z = −D,
+// whatever the piece's mass m. The scene is laid out for the desktop; a phone
+// (k 0.9, camera 17 away) would want −4.47 rather than −5, and there each push
+// leans a little into the globe, which only adds to the friction. Needs nothing.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace drift::tools {
+
+inline constexpr double kGlobeRadius = 10.0;
+// Above the slabs' tops (10.25) with room for the ghost markers' lift.
+inline constexpr double kCloudsRadius = 10.6;
+
+// Desktop camera factor (the pointer's distance over the piece's) and marker spread k.
+inline constexpr double kDesktopCameraFactor = 2.2;
+inline constexpr double kDesktopMarkerSpread = 1.2;
+inline constexpr double kCameraDistance = kDesktopCameraFactor * kGlobeRadius;
+
+// The depth in the camera's frame at which a marker's push runs across the view.
+constexpr double direction_marker_depth(double camera_distance, double spread) {
+  return -camera_distance / (2.0 * (1.0 + spread));
+}
+inline constexpr double kDirectionMarkerDepth = direction_marker_depth(kCameraDistance, kDesktopMarkerSpread);
+
+// How far each marker lies from `center` across the view. The push grows as
+// 2(1 + k)(1 + m) times this against a friction of 10 μ m, so it has to beat
+// the heaviest continent (m 6, μ 1) and the islands that the world gives five
+// times the friction (μ 5 below mass 1) alike: 7 moves both at about 17 units/s².
+inline constexpr double kDirectionMarkerOffset = 7.0;
+
+struct DirectionMarker {
+  std::string_view name;
+  std::string_view group;  // its parent under camera_int
+  double right;            // unit direction across the view: +x right, +y up
+  double up;
+};
+
+inline constexpr double kDiagonal = 0.70710678118654752;
+
+// Seen from the camera: n up, s down, e right, w left, the diagonals between.
+inline constexpr std::array<DirectionMarker, 8> kDirectionMarkers = {{
+    {"direction_n", "main_directions", 0.0, 1.0},
+    {"direction_s", "main_directions", 0.0, -1.0},
+    {"direction_e", "main_directions", 1.0, 0.0},
+    {"direction_w", "main_directions", -1.0, 0.0},
+    {"direction_nw", "additional_directions", -kDiagonal, kDiagonal},
+    {"direction_ne", "additional_directions", kDiagonal, kDiagonal},
+    {"direction_sw", "additional_directions", -kDiagonal, -kDiagonal},
+    {"direction_se", "additional_directions", kDiagonal, -kDiagonal},
+}};
+
+// The pivot the scrambler samples the sphere with: rotation_marker sits here
+// under rotator, at the North Pole on the globe, so a turn about x by up to
+// 165° then about y reaches every latitude.
+inline constexpr double kRotationMarkerHeight = kGlobeRadius;
+
+// The ocean's wave: out to most of the sphere's half circumference (π · 10).
+inline constexpr double kShockwaveSeconds = 1.5;
+inline constexpr double kShockwaveReach = 25.0;
+
+}  // namespace drift::tools

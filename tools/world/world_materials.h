@@ -1,0 +1,31 @@
+// The materials of the world's scenes: the land of every slab, the ocean
+// with its shockwave parameters, the cloud layer and the ghost markers. The
+// land, ocean and cloud images are made at build time from the Earth image,
+// so the materials name them ("earth.jpg", "ocean.png", "clouds.png") and the
+// scene files carry the names, never the pixels. Needs engine/scene and
+// engine/assets (generated textures).
+#pragma once
+
+#include <memory>
+
+#include "engine/scene/linear_color.h"
+#include "engine/scene/material.h"
+
+namespace drift::tools {
+
+// The ghost's body and its brighter coastline walls, as vertex colours (linear).
+inline constexpr engine::LinearColor kGhostColor{0.32f, 0.62f, 1.0f, 0.35f};
+inline constexpr engine::LinearColor kGhostRimColor{0.72f, 0.9f, 1.0f, 0.7f};
+
+struct WorldMaterials {
+  std::shared_ptr<engine::StandardMaterial3D> land;
+  std::shared_ptr<engine::ShaderMaterial> ocean;
+  std::shared_ptr<engine::StandardMaterial3D> clouds;
+  std::shared_ptr<engine::StandardMaterial3D> ghost;
+};
+
+// Fresh materials bound to their generated images; an image not built yet
+// prints one line and the material is saved with its name all the same.
+WorldMaterials make_world_materials();
+
+}  // namespace drift::tools

@@ -1,0 +1,51 @@
+// Writing the world's scenes; the scene writer names a file it cannot write. Needs engine/assets.
+#include "tools/world/world_scenes.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/scene_file.h"
+#include "engine/core/print.h"
+#include "tools/world/body_node.h"
+#include "tools/world/marker_scene.h"
+#include "tools/world/universe_scene.h"
+#include "tools/world/world_materials.h"
+
+namespace drift::tools {
+
+bool build_world_scenes(const Geography& geography, const std::filesystem::path& content_dir) {
+  if (geography.bodies.size() != geography.meshes.size() || geography.bodies.empty()) {
+    engine::print("world scenes: the geography has no bodies, or not one mesh per body");
+    return false;
+  }
+  const WorldMaterials materials = make_world_materials();
+  std::vector<BodyGeometry> bodies;
+  bodies.reserve(geography.bodies.size());
+  for (std::size_t i = 0; i < geography.bodies.size(); ++i) {
+    bodies.push_back(make_body_geometry(geography.bodies[i], geography.meshes[i], materials.land));
+    if (bodies.back().hulls.empty()) {
+      return false;
+    }
+  }
+
+  for (const BodyGeometry& body : bodies) {
+    if (body.continent) {
+      const auto node = make_body_node(body);
+      if (!engine::save_scene_glb(*node, content_dir / "continents" / body.name / (body.name + ".glb"),
+                                  {{".", piece_extras()}})) {
+        return false;
+      }
+    }
+    engine::NodeMetaTable marker_extras;
+    marker_extras[body.name + "_marker"].set("behaviour", "marker");
+    if (!engine::save_scene_glb(*make_marker_scene(body, materials.ghost),
+                                content_dir / "continent_markers" / (body.name + ".glb"), marker_extras)) {
+      return false;
+    }
+  }
+
+  const UniverseScene universe = make_universe_scene(bodies, materials);
+  return engine::save_scene_glb(*universe.root, content_dir / "universe" / "universe.glb", universe.extras);
+}
+
+}  // namespace drift::tools
