@@ -1,6 +1,8 @@
 // The content pipeline's stages in order. Needs the engine's print.
 #include "tools/build_content.h"
 
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -12,10 +14,38 @@
 #include "tools/levels/build_levels.h"
 #include "tools/sounds/build_sounds.h"
 #include "tools/textures/explosion_scene.h"
+#include "tools/broken/continent_frame.h"
+#include "tools/geo/sphere.h"
+#include "tools/world/body_node.h"
 #include "tools/world/world_materials.h"
 #include "tools/world/world_scenes.h"
 
 namespace drift::tools {
+namespace {
+
+// The closing table, one row per body: where it is, how big and heavy, and how many
+// fragments each broken version cuts it into.
+void print_body_table(const Geography& geography, const std::vector<BrokenVersionStats>& broken) {
+  std::map<std::string, std::string> versions;
+  for (const BrokenVersionStats& row : broken) {
+    versions[row.continent] += (versions[row.continent].empty() ? "" : " ") + std::to_string(row.fragments);
+  }
+  char line[200];
+  std::snprintf(line, sizeof line, "%-15s %8s %8s %12s %6s  %s", "body", "lat", "lon", "area_km2", "mass",
+                "fragments per version");
+  engine::print(line);
+  for (const Body& body : geography.bodies) {
+    const LonLat centroid = to_lon_lat(body_centroid(body));
+    const double area = body_area_km2(body);
+    const double mass = body.continent ? continent_mass(area) : island_mass(area);
+    const auto found = versions.find(body.name);
+    std::snprintf(line, sizeof line, "%-15s %8.2f %8.2f %12.0f %6.2f  %s", body.name.c_str(), centroid.lat,
+                  centroid.lon, area, mass, found == versions.end() ? "-" : found->second.c_str());
+    engine::print(line);
+  }
+}
+
+}  // namespace
 
 int build_content(const BuildContentOptions& options) {
   const std::optional<Geography> geography = build_geography(options.source_dir / "land-50m.json");
@@ -29,7 +59,8 @@ int build_content(const BuildContentOptions& options) {
     return 1;
   }
   // The broken versions as modelled, then the generator turns them into what the game loads.
-  if (!build_modelled_broken_scenes(*geography, options.content_dir, make_world_materials().land)) {
+  const auto broken = build_modelled_broken_scenes(*geography, options.content_dir, make_world_materials().land);
+  if (!broken) {
     return 1;
   }
   if (!run_generator(options.content_dir)) {
@@ -45,6 +76,7 @@ int build_content(const BuildContentOptions& options) {
   if (!build_levels_and_targets(options.content_dir)) {
     return 1;
   }
+  print_body_table(*geography, *broken);
   return 0;
 }
 
