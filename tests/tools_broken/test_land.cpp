@@ -55,25 +55,17 @@ Body comb_continent() {
 }
 
 const Geography& real_geography() {
-  static const Geography geography = [] {
-    std::optional<Geography> built = build_geography(default_land_source());
-    if (!built) {
-      ADD_FAILURE() << "the geography stage failed on the committed source";
-      return Geography{};
-    }
-    return std::move(*built);
-  }();
-  return geography;
+  static const Geography none;
+  const Geography* geography = committed_geography();
+  EXPECT_NE(geography, nullptr) << "the geography stage failed on the committed source";
+  return geography ? *geography : none;
 }
 
 namespace {
 
 std::size_t real_index(std::string_view name) {
-  const Geography& geography = real_geography();
-  for (std::size_t i = 0; i < geography.bodies.size(); ++i) {
-    if (geography.bodies[i].name == name) {
-      return i;
-    }
+  if (const auto index = find_body(real_geography(), name)) {
+    return *index;
   }
   ADD_FAILURE() << "no body named " << name;
   std::abort();

@@ -19,15 +19,10 @@
 namespace drift::tools {
 
 const Geography& real_geography() {
-  static const Geography geography = [] {
-    std::optional<Geography> built = build_geography(default_land_source());
-    if (!built) {
-      ADD_FAILURE() << "the geography stage failed on the committed source";
-      return Geography{};
-    }
-    return std::move(*built);
-  }();
-  return geography;
+  static const Geography none;
+  const Geography* geography = committed_geography();
+  EXPECT_NE(geography, nullptr) << "the geography stage failed on the committed source";
+  return geography ? *geography : none;
 }
 
 namespace {

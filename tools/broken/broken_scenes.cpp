@@ -112,10 +112,8 @@ std::uint64_t fnv1a(std::string_view text) {
 // The whole continent's body and slab by name, or nothing after a line.
 std::optional<std::pair<const Body*, const SlabMesh*>> find_continent(const Geography& geography,
                                                                       std::string_view name) {
-  for (std::size_t i = 0; i < geography.bodies.size() && i < geography.meshes.size(); ++i) {
-    if (geography.bodies[i].name == name) {
-      return std::make_pair(&geography.bodies[i], &geography.meshes[i]);
-    }
+  if (const auto i = find_body(geography, name); i && *i < geography.meshes.size()) {
+    return std::make_pair(&geography.bodies[*i], &geography.meshes[*i]);
   }
   engine::print_parts("broken versions: no continent named ", name, " in the geography");
   return std::nullopt;

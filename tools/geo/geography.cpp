@@ -34,6 +34,20 @@ std::optional<Geography> build_geography(const std::filesystem::path& land_file,
   return geography;
 }
 
+const Geography* committed_geography() {
+  static const std::optional<Geography> geography = build_geography(default_land_source());
+  return geography ? &*geography : nullptr;
+}
+
+std::optional<std::size_t> find_body(const Geography& geography, std::string_view name) {
+  for (std::size_t i = 0; i < geography.bodies.size(); ++i) {
+    if (geography.bodies[i].name == name) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> geography_table(const Geography& geography) {
   std::vector<std::string> lines;
   char line[160];

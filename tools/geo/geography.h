@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/geo/bodies.h"
@@ -25,6 +26,13 @@ struct Geography {
 // after one line naming the file, cut or body that failed.
 std::optional<Geography> build_geography(const std::filesystem::path& land_file,
                                          const GeographyOptions& options = {}, const SlabOptions& slab = {});
+
+// The geography of the committed source with the default options, built once per
+// process; null (after the stage's own line) when it cannot be built.
+const Geography* committed_geography();
+
+// Index of the named body in the world's order, or nothing.
+std::optional<std::size_t> find_body(const Geography& geography, std::string_view name);
 
 // One row per body: name, centroid latitude and longitude, area in km²,
 // polygons, coastline points and triangles; fixed precision, one line each.
