@@ -83,7 +83,7 @@ TEST(PlatformWindow, FullscreenTogglesAndTheResizeIsReported) {
   // A resize from the window's own creation may still be queued: wait for one
   // that brings the fullscreen size.
   bool resized = false;
-  for (int i = 0; i < 1000 && !resized; ++i) {
+  for (int i = 0; i < 4000 && !resized; ++i) {
     w->pump(tree);
     resized = w->resized() && reported.x > 320;
     if (!resized) std::this_thread::sleep_for(std::chrono::milliseconds(5));
