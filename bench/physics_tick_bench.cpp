@@ -6,6 +6,7 @@
 // on_physics_process as the game's pieces are. Pieces lie in pairs edge to
 // edge, so they touch each other as well as the globe. N = 22 and 49 span a
 // small and a large puzzle. The allocation target in steady state is zero.
+// The same is then measured on the shipped world scene's real bodies.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "engine/assets/scene_file.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/scene/collision_shape_3d.h"
@@ -164,6 +166,68 @@ void BM_PhysicsTick(benchmark::State& state) {
   state.SetLabel(std::to_string(n) + " pieces");
 }
 BENCHMARK(BM_PhysicsTick)->Arg(22)->Arg(49)->Unit(benchmark::kMicrosecond);
+
+// The shipped world scene's 22 bodies (their real hulls, 1699 of them) lying
+// in place on its globe, every one rigid, monitoring contacts and pulled
+// toward the centre each tick.
+void collect_bodies(engine::Node& node, std::vector<engine::RigidBody3D*>& out) {
+  if (auto* body = dynamic_cast<engine::RigidBody3D*>(&node)) {
+    out.push_back(body);
+  }
+  for (engine::Node* child : node.children()) {
+    collect_bodies(*child, out);
+  }
+}
+
+void BM_PhysicsTickWorldScene(benchmark::State& state) {
+  const auto scene = engine::load_scene(std::string(DRIFT_CONTENT_DIR) + "/universe/universe.glb");
+  if (!scene) {
+    state.SkipWithError("the world scene did not load");
+    return;
+  }
+  engine::SceneTree tree;
+  engine::BulletWorld world;
+  world.attach(tree);
+  engine::Node* root = tree.root()->add_child(scene->instantiate());
+  std::vector<engine::RigidBody3D*> bodies;
+  collect_bodies(*root, bodies);
+  std::int64_t touching = 0;
+  std::size_t hulls = 0;
+  for (engine::RigidBody3D* body : bodies) {
+    body->set_mode(engine::RigidBody3D::Mode::Rigid);
+    body->set_contact_monitor(true);
+    body->set_max_contacts_reported(kMaxContacts);
+    body->body_shape_entered.connect([&touching](std::uint64_t, engine::Node*, int, int) { ++touching; });
+    body->body_shape_exited.connect([&touching](std::uint64_t, engine::Node*, int, int) { --touching; });
+    for (engine::Node* child : body->children()) {
+      hulls += dynamic_cast<engine::CollisionShape3D*>(child) != nullptr;
+    }
+  }
+  const auto pull = [&bodies] {
+    for (engine::RigidBody3D* body : bodies) {
+      body->apply_central_impulse(-body->global_position() * body->mass() / 60.0);
+    }
+  };
+  for (int i = 0; i < kWarmUpTicks; ++i) {
+    pull();
+    tree.run_ticks(1);
+  }
+  const AllocCounts before = alloc_counts();
+  for (auto _ : state) {
+    pull();
+    tree.run_ticks(1);
+  }
+  const AllocCounts after = alloc_counts();
+  const double ticks = static_cast<double>(state.iterations());
+  state.counters["allocs_per_tick"] = static_cast<double>(after.news - before.news) / ticks;
+  if (counts_mallocs()) {
+    state.counters["mallocs_per_tick"] = static_cast<double>(after.mallocs - before.mallocs) / ticks;
+  }
+  state.counters["bodies"] = world.bodies_in_simulation();
+  state.counters["hulls"] = static_cast<double>(hulls);
+  state.counters["reported_contacts"] = static_cast<double>(touching);
+}
+BENCHMARK(BM_PhysicsTickWorldScene)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace drift_bench

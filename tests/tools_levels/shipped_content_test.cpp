@@ -17,6 +17,7 @@
 #include "tools/levels/build_levels.h"
 #include "tools/levels/content_rules.h"
 #include "tools/levels/level_builder.h"
+#include "tools/levels/level_plan.h"
 #include "tools/levels/recorders.h"
 
 namespace drift::tools {
@@ -236,6 +237,47 @@ TEST_F(ShippedLevels, EveryLevelMeetsTheRules) {
   EXPECT_EQ(difficulties["0"], 1);
   EXPECT_GE(difficulties["3"], 5);
   EXPECT_EQ(descriptor(level(1)).get("difficulty"), engine::Value("0"));
+}
+
+// Hard levels scramble every body onto the 49 points of the grid: the
+// islands, the whole continents and the fragments of the broken ones.
+TEST_F(ShippedLevels, EveryHardLevelScramblesAtMost49Pieces) {
+  int hard = 0;
+  for (int n = 1; n <= total_; ++n) {
+    const engine::Value& d = descriptor(level(n));
+    if (d.get("difficulty").as_text() != "3")
+      continue;
+    ++hard;
+    int pieces = static_cast<int>(kIslandNames.size() + kContinentNames.size());
+    for (const auto& [continent, version] : d.get("broken").as_dictionary()) {
+      pieces += static_cast<int>(catalogue_.at({continent, broken_version_of(version)}).size()) - 1;
+    }
+    EXPECT_LE(pieces, 49) << "level_" << n;
+  }
+  EXPECT_GE(hard, 5);
+}
+
+// The super puzzle breaks all six continents, each in one of the versions it
+// draws from: every one of the 5^6 draws must fit the grid with the islands.
+TEST_F(ShippedLevels, EverySuperPuzzleDrawFitsTheGrid) {
+  const std::vector<int>& versions = super_puzzle_versions();
+  ASSERT_EQ(versions.size(), 5u);
+  std::vector<std::vector<int>> fragments(kContinentNames.size());
+  for (std::size_t c = 0; c < kContinentNames.size(); ++c) {
+    for (int v : versions) {
+      const auto found = catalogue_.find({std::string(kContinentNames[c]), v});
+      ASSERT_NE(found, catalogue_.end()) << kContinentNames[c] << " has no version " << v;
+      fragments[c].push_back(static_cast<int>(found->second.size()));
+    }
+  }
+  for (int draw = 0; draw < 5 * 5 * 5 * 5 * 5 * 5; ++draw) {
+    int total = 0;
+    for (std::size_t c = 0, rest = draw; c < fragments.size(); ++c, rest /= 5) {
+      total += fragments[c][rest % 5];
+    }
+    EXPECT_LE(total, 33) << "draw " << draw;
+    EXPECT_LE(total + static_cast<int>(kIslandNames.size()), 49) << "draw " << draw;
+  }
 }
 
 TEST_F(ShippedLevels, TutorialMovesSphere001AndFixesEveryOtherFragment) {
