@@ -103,9 +103,10 @@ std::vector<double> distance_to(const std::vector<std::uint8_t>& from, bool valu
   for (std::size_t i = 0; i < from.size(); ++i)
     d[i] = (from[i] != 0) == value ? 0 : kFar;
   const auto relax = [&](int x, int y, int dx, int dy, int cost) {
-    const int yy = y + dy;
-    if (yy < 0 || yy >= g.height)
+    // Bounds first, so y + dy is only formed when it stays on the grid.
+    if (dy > 0 ? y >= g.height - dy : y < -dy)
       return;
+    const int yy = y + dy;
     int& here = d[g.index(x, y)];
     here = std::min(here, d[g.index(g.wrap(x + dx), yy)] + cost);
   };
