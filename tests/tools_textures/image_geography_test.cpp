@@ -1,8 +1,9 @@
 // Where the bodies are, measured against the Earth image rather than the
 // land file they were made from: every land-coloured pixel of the image near
-// a body counts for that body, and the body's centroid and area must match
-// what those pixels give. A body cut, joined or moved wrongly by the
-// geography stage lands away from the picture's own continents.
+// a body counts for that body, and the body's centroid must lie where those
+// pixels have theirs. A body cut, joined or moved wrongly by the geography
+// stage lands away from the picture's own continents. (Areas are checked
+// against published figures: the image's sea ice makes its polar ones too big.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
