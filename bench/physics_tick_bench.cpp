@@ -137,6 +137,15 @@ class PuzzleWorld {
   std::int64_t touching_ = 0;
 };
 
+// Allocations per timed tick between the two counts.
+void report_allocations_per_tick(benchmark::State& state, const AllocCounts& before, const AllocCounts& after) {
+  const double ticks = static_cast<double>(state.iterations());
+  state.counters["allocs_per_tick"] = static_cast<double>(after.news - before.news) / ticks;
+  if (counts_mallocs()) {
+    state.counters["mallocs_per_tick"] = static_cast<double>(after.mallocs - before.mallocs) / ticks;
+  }
+}
+
 // Time per tick; allocations per tick are counted over the same timed loop.
 void BM_PhysicsTick(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -156,11 +165,7 @@ void BM_PhysicsTick(benchmark::State& state) {
   }
   const AllocCounts after = alloc_counts();
 
-  const double ticks = static_cast<double>(state.iterations());
-  state.counters["allocs_per_tick"] = static_cast<double>(after.news - before.news) / ticks;
-  if (counts_mallocs()) {
-    state.counters["mallocs_per_tick"] = static_cast<double>(after.mallocs - before.mallocs) / ticks;
-  }
+  report_allocations_per_tick(state, before, after);
   state.counters["bodies"] = puzzle->bodies_in_simulation();
   state.counters["reported_contacts"] = static_cast<double>(puzzle->touching());
   state.SetLabel(std::to_string(n) + " pieces");
@@ -218,11 +223,7 @@ void BM_PhysicsTickWorldScene(benchmark::State& state) {
     tree.run_ticks(1);
   }
   const AllocCounts after = alloc_counts();
-  const double ticks = static_cast<double>(state.iterations());
-  state.counters["allocs_per_tick"] = static_cast<double>(after.news - before.news) / ticks;
-  if (counts_mallocs()) {
-    state.counters["mallocs_per_tick"] = static_cast<double>(after.mallocs - before.mallocs) / ticks;
-  }
+  report_allocations_per_tick(state, before, after);
   state.counters["bodies"] = world.bodies_in_simulation();
   state.counters["hulls"] = static_cast<double>(hulls);
   state.counters["reported_contacts"] = static_cast<double>(touching);
