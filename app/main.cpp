@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     return print_version();
   }
   if (!options.user_dir.empty()) {
-    engine::set_user_data_dir(std::filesystem::absolute(options.user_dir));
+    engine::set_user_data_dir(options.user_dir);
   }
   engine::set_os_name_override(options.platform);
   if (options.seed) {

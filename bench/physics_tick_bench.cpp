@@ -210,7 +210,7 @@ void BM_PhysicsTickWorldScene(benchmark::State& state) {
   }
   const auto pull = [&bodies] {
     for (engine::RigidBody3D* body : bodies) {
-      body->apply_central_impulse(-body->global_position() * body->mass() / 60.0);
+      body->apply_central_impulse(-body->global_position() * body->mass() * engine::SceneTree::kPhysicsDelta);
     }
   };
   for (int i = 0; i < kWarmUpTicks; ++i) {

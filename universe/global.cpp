@@ -55,13 +55,6 @@ std::string utc_stamp() {
   return text;
 }
 
-// The entry under key, or a none when the dictionary lacks it.
-const Value& lookup(const Dictionary& d, std::string_view key) {
-  static const Value none;
-  const Value* found = d.find(std::string(key));
-  return found ? *found : none;
-}
-
 }  // namespace
 
 double linear_to_db(double linear) {
@@ -111,12 +104,12 @@ void Global::on_ready() {
   load_or_create(kSettingsFile, "Initial settings file saved", settings, default_settings());
   load_or_create(kMiniPuzzleFile, "Initial minipuzzle file saved", mini_puzzle, default_mini_puzzle());
   if (!mini_puzzle.has("rewarded")) {
-    mini_puzzle.set("rewarded", Value(10));
+    mini_puzzle.set("rewarded", default_mini_puzzle().get("rewarded"));
   }
   engine::print_parts("minipuzzle file loaded: ", fs::absolute(engine::user_data_dir() / kMiniPuzzleFile).string());
   load_or_create(kBestTimesFile, "Initial best_times file saved", best_times, Dictionary());
   load_or_create(kSuperBestTimesFile, "Initial super_best_times file saved", super_best_times, Array());
-  mini_puzzle_total = lookup(misc, "total_puzzles").as_int(0);
+  mini_puzzle_total = misc.get("total_puzzles").as_int(0);
   apply_volume();
   apply_brightness();
 }
@@ -124,8 +117,7 @@ void Global::on_ready() {
 void Global::on_exit_tree() { thread.join(); }
 
 void Global::detect_platform() {
-  const std::string os = engine::os_name();
-  is_mobile = os == "Android" || os == "iOS";
+  is_mobile = engine::is_touchscreen_available();
   camera_factor = is_mobile ? 1.7 : 2.2;
   camera_factor_initial = is_mobile ? 0.75 : -2.4;
   clouds_rotation_factor = is_mobile ? 0.00002 : 0.00001;
@@ -145,7 +137,7 @@ bool Global::read_misc() {
     return false;
   }
   misc = parsed.value->as_dictionary();
-  engine::print_parts("App version: ", lookup(misc, "version").as_text());
+  engine::print_parts("App version: ", misc.get("version").as_text());
   return true;
 }
 
@@ -155,23 +147,20 @@ template <typename T>
 void Global::load_or_create(std::string_view file, std::string_view creation_line, T& field, T defaults) {
   constexpr ValueKind kind = std::is_same_v<T, Dictionary> ? ValueKind::Dictionary : ValueKind::Array;
   Value stored;
-  switch (read_save_file(file, kind, stored)) {
-    case Loaded::Read:
-      if constexpr (kind == ValueKind::Dictionary) {
-        field = std::move(stored.as_dictionary());
-      } else {
-        field = std::move(stored.as_array());
-      }
-      return;
-    case Loaded::Missing:
-      field = std::move(defaults);
-      write_save(file, Value(field));
-      engine::print(creation_line);
-      return;
-    case Loaded::SetAside:
-      field = std::move(defaults);
-      write_save(file, Value(field));
-      return;
+  const Loaded loaded = read_save_file(file, kind, stored);
+  if (loaded == Loaded::Read) {
+    if constexpr (kind == ValueKind::Dictionary) {
+      field = std::move(stored.as_dictionary());
+    } else {
+      field = std::move(stored.as_array());
+    }
+    return;
+  }
+  field = std::move(defaults);
+  write_save(file, Value(field));
+  // A file set aside has already said why it starts over.
+  if (loaded == Loaded::Missing) {
+    engine::print(creation_line);
   }
 }
 
@@ -197,12 +186,13 @@ Global::Loaded Global::read_save_file(std::string_view file, ValueKind kind, Val
 
 void Global::set_aside(std::string_view file, const std::string& reason) {
   const fs::path path = engine::user_data_dir() / file;
+  const std::string stamp = utc_stamp();
   fs::path kept = path;
-  kept += ".corrupt-" + utc_stamp();
+  kept += ".corrupt-" + stamp;
   std::error_code ec;
   for (int n = 2; fs::exists(kept, ec); ++n) {
     kept = path;
-    kept += ".corrupt-" + utc_stamp() + "-" + std::to_string(n);
+    kept += ".corrupt-" + stamp + "-" + std::to_string(n);
   }
   fs::rename(path, kept, ec);
   if (ec) {
@@ -280,7 +270,7 @@ bool Global::setting_flag(std::string_view key) const {
   if (stored && stored->is_bool()) {
     return stored->as_bool();
   }
-  return lookup(default_settings(), key).as_bool();
+  return default_settings().get(std::string(key)).as_bool();
 }
 
 double Global::setting_real(std::string_view key) const {
@@ -294,7 +284,7 @@ double Global::setting_real(std::string_view key) const {
       }
     }
   }
-  return lookup(default_settings(), key).as_real();
+  return default_settings().get(std::string(key)).as_real();
 }
 
 std::int64_t Global::progress(std::string_view key) const {
@@ -302,7 +292,7 @@ std::int64_t Global::progress(std::string_view key) const {
   if (stored && stored->is_int()) {
     return stored->as_int();
   }
-  return lookup(default_mini_puzzle(), key).as_int();
+  return default_mini_puzzle().get(std::string(key)).as_int();
 }
 
 void Global::set_progress(std::string_view key, std::int64_t value) { mini_puzzle.set(std::string(key), Value(value)); }

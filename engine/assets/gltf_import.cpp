@@ -3,8 +3,8 @@
 // hierarchy, deciding each node's kind from its extras (scene_extras.h).
 // Several root nodes are gathered under a Node3D named after the file.
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/assets/gltf_model.h"
@@ -12,6 +12,7 @@
 #include "engine/assets/packaged_path.h"
 #include "engine/assets/scene_extras.h"
 #include "engine/assets/scene_file.h"
+#include "engine/core/file_io.h"
 #include "engine/core/print.h"
 
 namespace engine {
@@ -29,16 +30,6 @@ bool keep_encoded(tinygltf::Image* image, const int, std::string*, std::string*,
   return true;
 }
 
-std::optional<std::vector<unsigned char>> read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    return std::nullopt;
-  return bytes;
-}
-
 // The first line of tinygltf's error text.
 std::string first_line(const std::string& text) {
   const std::string line = text.substr(0, text.find('\n'));
@@ -46,7 +37,7 @@ std::string first_line(const std::string& text) {
 }
 
 // The JSON chunk of a glb as written (tinygltf has checked the header already).
-Json json_chunk(const std::vector<unsigned char>& bytes) {
+Json json_chunk(const std::string& bytes) {
   std::uint32_t length = 0;
   if (bytes.size() < 20)
     return Json();
@@ -226,7 +217,7 @@ class SceneReader {
 
 std::shared_ptr<const PackedScene> load_scene(const std::filesystem::path& path) {
   const std::string file = path.string();
-  auto bytes = read_bytes(path);
+  const std::optional<std::string> bytes = read_text_file(path);
   if (!bytes) {
     print_parts("Cannot open scene ", file);
     return nullptr;
@@ -238,7 +229,8 @@ std::shared_ptr<const PackedScene> load_scene(const std::filesystem::path& path)
   std::string warning;
   const std::string base_dir = path.parent_path().string();
   if (bytes->size() > static_cast<std::size_t>(UINT32_MAX) ||
-      !loader.LoadBinaryFromMemory(&model, &error, &warning, bytes->data(),
+      !loader.LoadBinaryFromMemory(&model, &error, &warning,
+                                   reinterpret_cast<const unsigned char*>(bytes->data()),
                                    static_cast<unsigned int>(bytes->size()), base_dir)) {
     print_parts(file, ": not a readable glTF binary: ", first_line(error));
     return nullptr;

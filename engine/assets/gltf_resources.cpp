@@ -16,6 +16,7 @@
 
 #include "engine/assets/generated_texture.h"
 #include "engine/assets/gltf_accessor.h"
+#include "engine/assets/scene_extras.h"
 #include "engine/core/print.h"
 #include "engine/notation/notation.h"
 
@@ -39,13 +40,10 @@ std::optional<ShaderValue> shader_value(const Value& v, GltfResources& resources
     return ShaderValue(std::move(t));
   }
   if (v.has("color")) {
-    const Array& c = v.get("color").as_array();
-    if ((c.size() != 3 && c.size() != 4) ||
-        !std::all_of(c.begin(), c.end(), [](const Value& x) { return x.is_number(); })) {
+    auto c = color_from_value(v.get("color"));
+    if (!c)
       return std::nullopt;
-    }
-    const auto f = [&](std::size_t i) { return static_cast<float>(c[i].as_real()); };
-    return ShaderValue(LinearColor(f(0), f(1), f(2), c.size() == 4 ? f(3) : 1.0f));
+    return ShaderValue(*c);
   }
   const Array& a = v.as_array();
   if (!v.is_array() || !std::all_of(a.begin(), a.end(), [](const Value& x) { return x.is_number(); })) {

@@ -71,13 +71,8 @@ void AudioServer::close() {
     return;
   for (auto& [id, v] : voices_) {
     // Keep the position the device reached so the null device carries on from there.
-    if (v.active && !v.paused && v.stream) {
-      if (al_->state(v.source) == OpenALBackend::SourceState::Playing) {
-        v.frames = static_cast<double>(al_->frame_offset(v.source));
-      } else {
-        v.frames = total_frames(*v.stream);
-      }
-    }
+    if (v.active && !v.paused && v.stream)
+      v.frames = device_frames(v);
     al_->delete_source(v.source);
     v.source = 0;
   }
@@ -89,6 +84,13 @@ void AudioServer::attach_source(Voice& v) {
   v.source = al_->create_source();
   al_->set_source_stream(v.source, v.stream);
   al_->set_source_gain(v.source, voice_gain(v));
+}
+
+double AudioServer::device_frames(const Voice& v) const {
+  // A source that ran out since the last update is at its end, not at 0.
+  if (al_->state(v.source) != OpenALBackend::SourceState::Playing)
+    return total_frames(*v.stream);
+  return static_cast<double>(al_->frame_offset(v.source));
 }
 
 void AudioServer::start_source(Voice& v) {
@@ -248,9 +250,7 @@ void AudioServer::voice_set_paused(int id, bool paused) {
   if (!al_ || !v.active || !v.stream)
     return;
   if (paused) {
-    // A source that ran out since the last update is at its end, not at 0.
-    const bool sounding = al_->state(v.source) == OpenALBackend::SourceState::Playing;
-    v.frames = sounding ? static_cast<double>(al_->frame_offset(v.source)) : total_frames(*v.stream);
+    v.frames = device_frames(v);
     al_->pause(v.source);
   } else if (al_->state(v.source) == OpenALBackend::SourceState::Paused) {
     al_->resume(v.source);
@@ -271,12 +271,7 @@ double AudioServer::voice_position(int id) const {
   const Voice& v = voice(id);
   if (!v.active || !v.stream)
     return 0.0;
-  double frames = v.frames;
-  if (al_ && !v.paused) {
-    frames = al_->state(v.source) == OpenALBackend::SourceState::Playing
-                 ? static_cast<double>(al_->frame_offset(v.source))
-                 : total_frames(*v.stream);
-  }
+  const double frames = al_ && !v.paused ? device_frames(v) : v.frames;
   return frames / v.stream->sample_rate();
 }
 

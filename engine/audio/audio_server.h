@@ -100,6 +100,9 @@ class AudioServer {
   double voice_gain(const Voice& v) const;
   void attach_source(Voice& v);
   void start_source(Voice& v);
+  // Where the open device has got to in v's stream: the source's offset while
+  // it sounds, the stream's end once it has run out. Needs a stream.
+  double device_frames(const Voice& v) const;
 
   Device device_ = Device::Null;
   std::unique_ptr<OpenALBackend> al_;

@@ -119,7 +119,6 @@ void InputMap::set_state(Action& a, bool down, float strength) {
     a.pressed_frame = frame_;
     // The next physics tick to run is the one that sees the press.
     a.pressed_tick = in_tick_ ? tick_ : tick_ + 1;
-    a.ever_pressed = true;
   } else if (!down && a.pressed) {
     a.released_frame = frame_;
     a.released_tick = in_tick_ ? tick_ : tick_ + 1;
@@ -178,7 +177,7 @@ bool InputMap::is_action_pressed(std::string_view name) const {
 
 bool InputMap::is_action_just_pressed(std::string_view name) const {
   const Action* a = find(name);
-  if (!a || !a->pressed || !a->ever_pressed) return false;
+  if (!a || !a->pressed) return false;
   return in_tick_ ? a->pressed_tick == tick_ : a->pressed_frame == frame_;
 }
 

@@ -88,7 +88,8 @@ class InputMap {
     float strength = 0;
     std::uint64_t pressed_frame = 0, released_frame = 0;
     std::uint64_t pressed_tick = 0, released_tick = 0;
-    bool ever_pressed = false, ever_released = false;
+    // An action never pressed is released too, but was never just released.
+    bool ever_released = false;
   };
 
   Action* find(std::string_view name);

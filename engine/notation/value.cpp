@@ -55,6 +55,11 @@ Value* Dictionary::find(const std::string& key) {
   return const_cast<Value*>(static_cast<const Dictionary*>(this)->find(key));
 }
 
+const Value& Dictionary::get(const std::string& key) const {
+  const Value* v = find(key);
+  return v ? *v : none_value();
+}
+
 void Dictionary::set(const std::string& key, Value value) {
   if (Value* existing = find(key)) {
     *existing = std::move(value);
@@ -180,8 +185,7 @@ bool Value::has(const std::string& key) const {
 }
 
 const Value& Value::get(const std::string& key) const {
-  const Value* v = as_dictionary().find(key);
-  return v ? *v : none_value();
+  return as_dictionary().get(key);
 }
 
 bool Value::operator==(const Value& other) const {

@@ -40,6 +40,8 @@ class Dictionary {
   const Value* find(const std::string& key) const;
   // The value under key, or null when missing.
   Value* find(const std::string& key);
+  // The value under key, or a none value when missing.
+  const Value& get(const std::string& key) const;
   // Replaces the value in place when the key exists, else appends the entry.
   void set(const std::string& key, Value value);
   // The value under key; a missing key is appended with a none value.

@@ -235,14 +235,19 @@ void BulletWorld::rebuild_shapes(Record& r) {
   r.compound = std::move(fresh);
   r.shapes_dirty = false;
   if (r.dynamic) {
-    btVector3 inertia(0, 0, 0);
-    if (r.compound.shape->getNumChildShapes() > 0) {
-      r.compound.shape->calculateLocalInertia(static_cast<btScalar>(r.mass), inertia);
-    }
-    r.body->setMassProps(static_cast<btScalar>(r.mass), inertia);
+    set_dynamic_mass(r);
     r.body->updateInertiaTensor();
   }
   insert_into_world(r);
+}
+
+void BulletWorld::set_dynamic_mass(Record& r) {
+  // The inertia follows the compound; a body without shapes has none yet.
+  btVector3 inertia(0, 0, 0);
+  if (r.compound.shape->getNumChildShapes() > 0) {
+    r.compound.shape->calculateLocalInertia(static_cast<btScalar>(r.mass), inertia);
+  }
+  r.body->setMassProps(static_cast<btScalar>(r.mass), inertia);
 }
 
 void BulletWorld::apply_params(Record& r, bool reinsert) {
@@ -259,12 +264,8 @@ void BulletWorld::apply_params(Record& r, bool reinsert) {
   r.mass = p.dynamic ? p.mass : 0;
   int flags = r.body->getCollisionFlags();
   if (r.dynamic) {
-    btVector3 inertia(0, 0, 0);
-    if (r.compound.shape->getNumChildShapes() > 0) {
-      r.compound.shape->calculateLocalInertia(static_cast<btScalar>(r.mass), inertia);
-    }
     r.body->setCollisionFlags(flags & ~btCollisionObject::CF_STATIC_OBJECT);
-    r.body->setMassProps(static_cast<btScalar>(r.mass), inertia);
+    set_dynamic_mass(r);
   } else {
     r.body->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
     r.body->setMassProps(0, btVector3(0, 0, 0));
@@ -404,11 +405,16 @@ void BulletWorld::write_back_poses() {
   }
 }
 
+BulletWorld::Record* BulletWorld::live(std::uint32_t slot, std::uint32_t generation) const {
+  if (slot >= records_.size()) return nullptr;
+  Record* r = records_[slot].get();
+  return r->node && r->generation == generation ? r : nullptr;
+}
+
 int BulletWorld::contact_limit(std::uint32_t slot, std::uint32_t generation) const {
-  if (slot >= records_.size()) return 0;
-  const Record& r = *records_[slot];
-  if (!r.node || r.generation != generation || !r.rigid || !r.rigid->reports_contacts()) return 0;
-  return r.rigid->max_contacts_reported();
+  const Record* r = live(slot, generation);
+  if (!r || !r->rigid || !r->rigid->reports_contacts()) return 0;
+  return r->rigid->max_contacts_reported();
 }
 
 void BulletWorld::collect_contacts() {
@@ -444,22 +450,17 @@ void BulletWorld::collect_contacts() {
 
 void BulletWorld::emit_contacts() {
   // Handlers may add, move or remove bodies: every report looks both bodies up again.
-  const auto find = [this](std::uint32_t slot, std::uint32_t generation) -> Record* {
-    if (slot >= records_.size()) return nullptr;
-    Record* r = records_[slot].get();
-    return r->node && r->generation == generation ? r : nullptr;
-  };
   for (const ContactKey& k : contacts_.exited()) {
-    Record* self = find(k.self_slot, k.self_generation);
+    Record* self = live(k.self_slot, k.self_generation);
     if (!self || !self->rigid || !self->rigid->reports_contacts()) continue;
-    Record* other = find(k.other_slot, k.other_generation);
+    Record* other = live(k.other_slot, k.other_generation);
     self->rigid->body_shape_exited.emit(k.other_id, other ? other->node : nullptr, k.other_shape,
                                         k.local_shape);
   }
   for (const ContactKey& k : contacts_.entered()) {
-    Record* self = find(k.self_slot, k.self_generation);
+    Record* self = live(k.self_slot, k.self_generation);
     if (!self || !self->rigid || !self->rigid->reports_contacts()) continue;
-    Record* other = find(k.other_slot, k.other_generation);
+    Record* other = live(k.other_slot, k.other_generation);
     if (!other) continue;
     self->rigid->body_shape_entered.emit(k.other_id, other->node, k.other_shape, k.local_shape);
   }

@@ -77,8 +77,12 @@ class BulletWorld final : public PhysicsServer {
 
   Record* live(int handle);
   const Record* live(int handle) const;
+  // The body a contact key names, or null once that body has gone (its slot freed or reused).
+  Record* live(std::uint32_t slot, std::uint32_t generation) const;
   void place(Record& r, const Transform& global);
   void rebuild_shapes(Record& r);
+  // Mass props of a dynamic body: its mass and the inertia of its compound.
+  void set_dynamic_mass(Record& r);
   void apply_params(Record& r, bool reinsert);
   void remove_from_world(Record& r);
   void insert_into_world(Record& r);

@@ -8,19 +8,12 @@
 namespace engine {
 namespace {
 
-std::string shader_log(GLuint shader) {
+// The driver's log of a shader or a program: the two kinds share the query shapes.
+std::string info_log(GLuint object, PFNGLGETSHADERIVPROC get_length, PFNGLGETSHADERINFOLOGPROC get_log) {
   GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  get_length(object, GL_INFO_LOG_LENGTH, &length);
   std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
-  return log;
-}
-
-std::string program_log(GLuint program) {
-  GLint length = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) glGetProgramInfoLog(program, length, nullptr, log.data());
+  if (length > 0) get_log(object, length, nullptr, log.data());
   return log;
 }
 
@@ -43,7 +36,7 @@ GLuint compile(std::string_view shader_name, GLenum stage, std::string_view prel
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
     print_parts("Shader ", shader_name, ": ", stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                " stage does not compile: ", one_line(shader_log(shader)));
+                " stage does not compile: ", one_line(info_log(shader, glGetShaderiv, glGetShaderInfoLog)));
     glDeleteShader(shader);
     return 0;
   }
@@ -78,7 +71,8 @@ std::unique_ptr<GlProgram> GlProgram::build(std::string_view name, std::string_v
   GLint ok = GL_FALSE;
   glGetProgramiv(id, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    print_parts("Shader ", name, ": does not link: ", one_line(program_log(id)));
+    print_parts("Shader ", name, ": does not link: ",
+                one_line(info_log(id, glGetProgramiv, glGetProgramInfoLog)));
     glDeleteProgram(id);
     return nullptr;
   }
@@ -103,7 +97,7 @@ std::unique_ptr<GlProgram> GlProgram::build(std::string_view name, std::string_v
 }
 
 const GlProgram::Uniform* GlProgram::uniform(std::string_view name) const {
-  auto it = uniforms_.find(std::string(name));
+  auto it = uniforms_.find(name);
   return it == uniforms_.end() ? nullptr : &it->second;
 }
 

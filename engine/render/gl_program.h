@@ -3,6 +3,7 @@
 // uniforms looked up once at link time. Needs a current GL 3.3 context.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,7 +54,12 @@ class GlProgram {
 
   std::string name_;
   GLuint id_ = 0;
-  std::unordered_map<std::string, Uniform> uniforms_;
+  // Looked up by string_view, so the setters called for every surface build no strings.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Uniform, NameHash, std::equal_to<>> uniforms_;
   std::vector<std::string> samplers_;
 };
 

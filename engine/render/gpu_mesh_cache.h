@@ -34,8 +34,6 @@ class GpuMeshCache {
   const std::vector<GpuSurface>& get(const std::shared_ptr<ArrayMesh>& mesh);
   // Deletes the copies whose mesh no longer exists.
   void prune();
-  // Meshes with a GPU copy.
-  std::size_t size() const { return entries_.size(); }
 
  private:
   struct Entry {

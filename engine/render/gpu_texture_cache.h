@@ -23,12 +23,8 @@ class GpuTextureCache {
 
   // The GL texture for t, uploading it now if needed; null t gives the white one.
   GLuint get(const std::shared_ptr<const Texture>& t);
-  // The stand-in for a missing texture.
-  GLuint white() const { return white_; }
   // Deletes the copies whose Texture no longer exists.
   void prune();
-  // Textures with a GPU copy.
-  std::size_t size() const { return entries_.size(); }
 
  private:
   struct Entry {

@@ -28,12 +28,8 @@ AnimationValue lerp(const AnimationValue& a, const AnimationValue& b, double f) 
     return *x + (std::get<double>(b) - *x) * f;
   if (const Vec3* v = std::get_if<Vec3>(&a))
     return *v + (std::get<Vec3>(b) - *v) * f;
-  if (const LinearColor* c = std::get_if<LinearColor>(&a)) {
-    const LinearColor& d = std::get<LinearColor>(b);
-    const auto g = static_cast<float>(f);
-    return LinearColor(c->r + (d.r - c->r) * g, c->g + (d.g - c->g) * g, c->b + (d.b - c->b) * g,
-                 c->a + (d.a - c->a) * g);
-  }
+  if (const LinearColor* c = std::get_if<LinearColor>(&a))
+    return c->lerp(std::get<LinearColor>(b), static_cast<float>(f));
   return a;
 }
 
@@ -95,8 +91,7 @@ int Animation::add_shader_parameter_track(std::shared_ptr<ShaderMaterial> materi
   t.target = AnimationTrack::Target::ShaderParameter;
   t.material = std::move(material);
   t.parameter = std::move(parameter);
-  tracks_.push_back(std::move(t));
-  return track_count() - 1;
+  return add_track(std::move(t));
 }
 
 int Animation::add_property_track(std::string node_path, std::string property) {
@@ -104,7 +99,11 @@ int Animation::add_property_track(std::string node_path, std::string property) {
   t.target = AnimationTrack::Target::NodeProperty;
   t.node_path = std::move(node_path);
   t.property = std::move(property);
-  tracks_.push_back(std::move(t));
+  return add_track(std::move(t));
+}
+
+int Animation::add_track(AnimationTrack track) {
+  tracks_.push_back(std::move(track));
   return track_count() - 1;
 }
 

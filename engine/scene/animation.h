@@ -76,6 +76,7 @@ class Animation {
 
  private:
   AnimationTrack& track_mut(int index);
+  int add_track(AnimationTrack track);
 
   double length_ = 1.0;
   bool loop_ = false;

@@ -179,12 +179,17 @@ void GPUParticles3D::on_process(double delta) {
     pending_time_ = 0;
   }
 
-  Vec3 right, up, back;
-  view_axes(right, up, back);
-  const bool view_moved = glm::any(glm::greaterThan(glm::abs(right - drawn_right_), Vec3(1e-6))) ||
-                          glm::any(glm::greaterThan(glm::abs(up - drawn_up_), Vec3(1e-6)));
-  if (stepped || (alive_count() > 0 && view_moved) || drawn_ != alive_count())
-    write_mesh(right, up, back);
+  // An idle emitter with nothing drawn skips the view axes: the quads only
+  // turn with the view while there are particles to show.
+  const bool changed = stepped || drawn_ != alive_count();
+  if (changed || alive_count() > 0) {
+    Vec3 right, up, back;
+    view_axes(right, up, back);
+    const bool view_moved = glm::any(glm::greaterThan(glm::abs(right - drawn_right_), Vec3(1e-6))) ||
+                            glm::any(glm::greaterThan(glm::abs(up - drawn_up_), Vec3(1e-6)));
+    if (changed || view_moved)
+      write_mesh(right, up, back);
+  }
 
   if (finish_pending_ && !emitting() && alive_count() == 0) {
     finish_pending_ = false;

@@ -92,9 +92,7 @@ LinearColor Gradient::sample(double t) const {
   auto lo = hi - 1;
   const double span = hi->offset - lo->offset;
   const float f = span > 0 ? static_cast<float>((t - lo->offset) / span) : 1.0f;
-  const LinearColor& a = lo->color;
-  const LinearColor& b = hi->color;
-  return LinearColor(a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f);
+  return lo->color.lerp(hi->color, f);
 }
 
 }  // namespace engine

@@ -27,6 +27,11 @@ struct LinearColor {
     return LinearColor(srgb_to_linear(red), srgb_to_linear(green), srgb_to_linear(blue), alpha);
   }
 
+  // this + (to − this)·t, channel by channel (alpha too).
+  constexpr LinearColor lerp(const LinearColor& to, float t) const {
+    return LinearColor(r + (to.r - r) * t, g + (to.g - g) * t, b + (to.b - b) * t, a + (to.a - a) * t);
+  }
+
   bool operator==(const LinearColor&) const = default;
 };
 

@@ -80,13 +80,17 @@ Transform Node3D::global_transform() const {
   return g;
 }
 
+Transform Node3D::local_from_global(const Transform& global) const {
+  return top_level_ ? global : parent_global_transform().affine_inverse() * global;
+}
+
 void Node3D::set_global_transform(const Transform& t) {
-  local_ = top_level_ ? t : parent_global_transform().affine_inverse() * t;
+  local_ = local_from_global(t);
   transform_changed(true);
 }
 
 void Node3D::set_global_transform_silent(const Transform& t) {
-  local_ = top_level_ ? t : parent_global_transform().affine_inverse() * t;
+  local_ = local_from_global(t);
   transform_changed(false);
 }
 
@@ -127,7 +131,7 @@ void Node3D::set_as_top_level(bool on) {
   if (on == top_level_) return;
   const Transform g = global_transform();
   top_level_ = on;
-  local_ = on ? g : parent_global_transform().affine_inverse() * g;
+  local_ = local_from_global(g);
 }
 
 // ---------------------------------------------------------------- visibility

@@ -103,6 +103,8 @@ class Node3D : public Node {
   void set_global_transform_silent(const Transform& t);
 
  private:
+  // The local transform that puts this node at a global one.
+  Transform local_from_global(const Transform& global) const;
   void transform_changed(bool notify_self);
   static void notify_transform_descendants(Node* n);
   static void notify_visibility_descendants(Node* n);

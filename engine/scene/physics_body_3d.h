@@ -92,8 +92,6 @@ class PhysicsBody3D : public Node3D {
   ConnectionId material_connection_ = 0;
   PhysicsServer* server_ = nullptr;
   int handle_ = -1;
-  // The shape children as last seen, so adding a mesh or a pin does not rebuild the compound.
-  std::vector<CollisionShape3D*> shape_list_;
 };
 
 }  // namespace engine

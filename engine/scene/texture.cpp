@@ -1,10 +1,11 @@
 #include "engine/scene/texture.h"
 
 #include <cassert>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "engine/core/file_io.h"
 #include "engine/core/print.h"
 #include "engine/scene/resource_id.h"
 
@@ -27,13 +28,13 @@ Texture::Texture(Private, int width, int height, std::vector<std::uint8_t> pixel
       id_(next_resource_id()) {}
 
 std::shared_ptr<const Texture> Texture::load(const std::filesystem::path& path, bool srgb) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> bytes = read_text_file(path);
+  if (!bytes) {
     print_parts("Texture: cannot open ", path.string());
     return nullptr;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return load_from_memory(bytes, path.string(), srgb);
+  return load_from_memory(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+                          path.string(), srgb);
 }
 
 std::shared_ptr<const Texture> Texture::load_from_memory(std::span<const std::uint8_t> bytes,

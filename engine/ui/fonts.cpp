@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
+#include "engine/core/file_io.h"
 #include "engine/core/print.h"
-#include "engine/ui/text_layout.h"
 
 namespace engine {
 
@@ -22,16 +21,7 @@ constexpr float kMaxRasterScale = 3.0f;
 }  // namespace
 
 Fonts::Face Fonts::read_face(const std::string& path) {
-  Face face;
-  face.path = path;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamsize size = in ? static_cast<std::streamsize>(in.tellg()) : 0;
-  if (size > 0) {
-    face.data.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(face.data.data()), size))
-      face.data.clear();
-  }
+  Face face{read_text_file(path).value_or(std::string{}), path};
   if (face.data.empty())
     print_parts("Font not found: ", path, " (using the built-in face)");
   return face;
@@ -89,10 +79,6 @@ const ImFont* Fonts::font(float size, bool bold) const {
       best = &e;
   }
   return best ? best->font : nullptr;
-}
-
-Vec2 Fonts::measure(std::string_view text, float size, bool bold) const {
-  return layout_text(font(size, bold), size, text).size;
 }
 
 }  // namespace engine

@@ -3,15 +3,12 @@
 // pixels (size × raster scale) while text is placed in canvas units, so text
 // stays sharp after the stretch. The TTF files are read once from the system
 // font path; a missing file prints one line and falls back to ImGui's
-// built-in face. Needs ImGui's core (imgui.h) only.
+// built-in face. Needs engine/core and ImGui's core (imgui.h).
 #pragma once
 
 #include <array>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "engine/ui/geometry.h"
 
 struct ImFont;
 struct ImFontAtlas;
@@ -42,15 +39,13 @@ class Fonts {
 
   // The atlas font to draw text of this canvas size with; null before the first build.
   const ImFont* font(float size, bool bold) const;
-  // Canvas size of the text, lines split at '\n'.
-  Vec2 measure(std::string_view text, float size, bool bold) const;
 
   // Rounds a window scale to the raster scale that build() would use.
   static float quantize(float scale);
 
  private:
   struct Face {
-    std::vector<unsigned char> data;  // TTF bytes; empty when the file could not be read
+    std::string data;  // TTF bytes; empty when the file could not be read
     std::string path;
   };
   struct Entry {

@@ -98,7 +98,10 @@ std::vector<Control*> Gui::roots() const {
 }
 
 void Gui::layout() {
-  const std::vector<Control*> layers = roots();
+  layout(roots());
+}
+
+void Gui::layout(const std::vector<Control*>& layers) {
   // Wrapped text learns its width in the first pass and its height from it in the second.
   for (int pass = 0; pass < 2; ++pass) {
     for (Control* root : layers) {
@@ -155,9 +158,11 @@ ImDrawData* Gui::draw() {
   io.DisplayFramebufferScale = {1, 1};
   io.DeltaTime = static_cast<float>(SceneTree::kPhysicsDelta);
   ImGui::NewFrame();
-  layout();
+  // One walk of the whole tree finds the layers for both the layout and the drawing.
+  const std::vector<Control*> layers = roots();
+  layout(layers);
   Painter painter(*ImGui::GetBackgroundDrawList(), *fonts_, theme_, stretch_.scale);
-  for (Control* root : roots())
+  for (Control* root : layers)
     draw_control(*root, painter);
   ImGui::Render();
   return ImGui::GetDrawData();

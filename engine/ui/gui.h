@@ -100,6 +100,7 @@ class Gui {
   int font_generation() const { return fonts_->generation(); }
 
  private:
+  void layout(const std::vector<Control*>& layers);
   void draw_control(Control& c, Painter& painter) const;
 
   SceneTree& tree_;

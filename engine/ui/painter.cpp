@@ -65,8 +65,7 @@ void Painter::shadow(Rect r, float radius, Color c, float size, Vec2 offset) {
   constexpr int kLayers = 4;
   for (int i = kLayers; i >= 1; --i) {
     const float grow = size * static_cast<float>(i) / kLayers;
-    const Rect layer{r.position + offset - Vec2{grow, grow}, r.size + Vec2{2 * grow, 2 * grow}};
-    fill_rect(layer, c.with_alpha(c.a / kLayers), radius + grow);
+    fill_rect(Rect{r.position + offset, r.size}.grown(grow), c.with_alpha(c.a / kLayers), radius + grow);
   }
 }
 
@@ -74,18 +73,6 @@ void Painter::fill_circle(Vec2 center, float radius, Color c) {
   if (radius <= 0)
     return;
   list_.AddCircleFilled(px(center, scale_), radius * scale_, col(c));
-}
-
-void Painter::line(Vec2 a, Vec2 b, Color c, float thickness) {
-  list_.AddLine(px(a, scale_), px(b, scale_), col(c), thickness * scale_);
-}
-
-void Painter::polyline(const std::vector<Vec2>& points, Color c, float thickness) {
-  std::vector<ImVec2> pts;
-  pts.reserve(points.size());
-  for (Vec2 p : points)
-    pts.push_back(px(p, scale_));
-  list_.AddPolyline(pts.data(), static_cast<int>(pts.size()), col(c), 0, thickness * scale_);
 }
 
 void Painter::text(const TextLayout& layout, Rect box, HAlign h, VAlign v, Color c) {

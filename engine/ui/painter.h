@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "engine/ui/color.h"
@@ -46,9 +45,6 @@ class Painter {
   // A soft shadow under a rounded rect: a few growing, fading layers.
   void shadow(Rect r, float radius, Color c, float size, Vec2 offset);
   void fill_circle(Vec2 center, float radius, Color c);
-  void line(Vec2 a, Vec2 b, Color c, float thickness);
-  // A polyline through the points (open).
-  void polyline(const std::vector<Vec2>& points, Color c, float thickness);
   // Laid-out text, its block aligned inside box line by line.
   void text(const TextLayout& layout, Rect box, HAlign h, VAlign v, Color c);
   // A texture over r; uv corners select the part of the image shown.
