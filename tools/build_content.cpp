@@ -7,15 +7,13 @@
 #include <string>
 
 #include "engine/core/print.h"
-#include "engine/assets/packaged_path.h"
 #include "tools/broken/broken_scenes.h"
 #include "tools/generator/run_generator.h"
 #include "tools/geo/geography.h"
+#include "tools/geo/sphere.h"
 #include "tools/levels/build_levels.h"
 #include "tools/sounds/build_sounds.h"
 #include "tools/textures/explosion_scene.h"
-#include "tools/broken/continent_frame.h"
-#include "tools/geo/sphere.h"
 #include "tools/world/body_node.h"
 #include "tools/world/world_materials.h"
 #include "tools/world/world_scenes.h"
@@ -36,11 +34,10 @@ void print_body_table(const Geography& geography, const std::vector<BrokenVersio
   engine::print(line);
   for (const Body& body : geography.bodies) {
     const LonLat centroid = to_lon_lat(body_centroid(body));
-    const double area = body_area_km2(body);
-    const double mass = body.continent ? continent_mass(area) : island_mass(area);
     const auto found = versions.find(body.name);
     std::snprintf(line, sizeof line, "%-15s %8.2f %8.2f %12.0f %6.2f  %s", body.name.c_str(), centroid.lat,
-                  centroid.lon, area, mass, found == versions.end() ? "-" : found->second.c_str());
+                  centroid.lon, body_area_km2(body), body_mass(body),
+                  found == versions.end() ? "-" : found->second.c_str());
     engine::print(line);
   }
 }
@@ -55,11 +52,13 @@ int build_content(const BuildContentOptions& options) {
   for (const std::string& line : geography_table(*geography)) {
     engine::print(line);
   }
-  if (!build_world_scenes(*geography, options.content_dir)) {
+  // Made once: binding them reads the generated images.
+  const WorldMaterials materials = make_world_materials();
+  if (!build_world_scenes(*geography, options.content_dir, materials)) {
     return 1;
   }
   // The broken versions as modelled, then the generator turns them into what the game loads.
-  const auto broken = build_modelled_broken_scenes(*geography, options.content_dir, make_world_materials().land);
+  const auto broken = build_modelled_broken_scenes(*geography, options.content_dir, materials.land);
   if (!broken) {
     return 1;
   }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <map>
 #include <numbers>
 #include <string>
@@ -27,15 +26,6 @@ namespace {
 
 constexpr double kKm2PerSteradian = kEarthRadiusKm * kEarthRadiusKm;
 
-// The ring in the plane; gnomonic projection keeps what lies inside it.
-PlanarRing project_ring(const TangentPlane& plane, const SphereRing& ring) {
-  PlanarRing out;
-  for (const glm::dvec3& p : ring) {
-    out.push_back(plane.project(p));
-  }
-  return out;
-}
-
 // Points of an even grid on the sphere that lie on the land, about `wanted` of them.
 std::vector<glm::dvec3> land_samples(const SpherePolygon& land, const TangentPlane& plane, int wanted) {
   const double spacing = std::sqrt(polygon_area(land) / std::max(1, wanted));
@@ -45,10 +35,11 @@ std::vector<glm::dvec3> land_samples(const SpherePolygon& land, const TangentPla
     reach_cosine = std::min(reach_cosine, glm::dot(centre, p));
   }
   const double reach = std::acos(std::clamp(reach_cosine, -1.0, 1.0));
-  const PlanarRing outer = project_ring(plane, land.outer);
+  // Gnomonic projection keeps what lies inside a ring.
+  const PlanarRing outer = plane.project_ring(land.outer);
   std::vector<PlanarRing> lakes;
   for (const SphereRing& hole : land.holes) {
-    lakes.push_back(project_ring(plane, hole));
+    lakes.push_back(plane.project_ring(hole));
   }
   const auto on_land = [&](const glm::dvec3& p) {
     const glm::dvec2 q = plane.project(p);

@@ -1,5 +1,5 @@
 // Rewriting a broken scene: shapes, masses, pins and the descriptor. Needs
-// engine/assets, engine/notation and the engine's print and random.
+// engine/assets, engine/notation and the engine's print.
 #include "tools/generator/broken_scene_generator.h"
 
 #include <charconv>
@@ -12,7 +12,6 @@
 #include "engine/assets/scene_file.h"
 #include "engine/core/file_io.h"
 #include "engine/core/print.h"
-#include "engine/core/random.h"
 #include "engine/notation/notation.h"
 #include "engine/scene/collision_shape_3d.h"
 #include "engine/scene/mesh_instance_3d.h"
@@ -35,15 +34,6 @@ std::string real_text(double value) {
   return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
 }
 
-// A seed from the scene's name, so each scene shuffles the same way whatever ran before it.
-std::uint64_t name_seed(std::string_view name) {
-  std::uint64_t hash = 1469598103934665603ULL;
-  for (const char c : name) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-  }
-  return hash;
-}
-
 // Where the template pin lies in the africa scene: "Sphere002/pin1" as the tool always took it,
 // else the first pin under Sphere002 (our own numbering runs across the scene, so Sphere002's
 // pins come after Sphere001's). Empty when there is none.
@@ -61,9 +51,14 @@ std::string pin_template_path(const engine::PackedScene& scene) {
   return {};
 }
 
+// The scene file the template pin is read from.
+std::filesystem::path pin_template_file(const std::filesystem::path& content_dir) {
+  return content_dir / (std::string(kPinTemplateScene) + ".glb");
+}
+
 // The template pin and its subtree as a scene of its own, to copy; null when there is none.
 std::shared_ptr<const engine::PackedScene> load_pin_template(const std::filesystem::path& content_dir) {
-  const std::filesystem::path file = content_dir / (std::string(kPinTemplateScene) + ".glb");
+  const std::filesystem::path file = pin_template_file(content_dir);
   std::shared_ptr<const engine::PackedScene> scene;
   if (std::filesystem::exists(file)) {
     scene = engine::load_scene(file);
@@ -155,9 +150,13 @@ bool BrokenSceneGenerator::update(std::string_view continent, std::string_view v
   const std::filesystem::path scene_file =
       content_dir_ / "continents" / std::string(continent) / (scene_name + ".glb");
 
-  // 1. The pin template, read before anything is rewritten (africa's own scene may be the one).
-  const std::shared_ptr<const engine::PackedScene> pin_template = load_pin_template(content_dir_);
-  if (!pin_template) {
+  // 1. The pin template, read before anything is rewritten (africa's own scene may be the one),
+  // and kept until that scene is rewritten.
+  if (!pin_template_read_) {
+    pin_template_ = load_pin_template(content_dir_);
+    pin_template_read_ = true;
+  }
+  if (!pin_template_) {
     engine::print_parts("No pin template at ", kPinTemplateScene, "/", kPinTemplatePath,
                         " yet; pins are plain nodes named pin1");
   }
@@ -215,14 +214,12 @@ bool BrokenSceneGenerator::update(std::string_view continent, std::string_view v
   engine::print_parts("total_vertices_count: ", real_text(total));
 
   // 5. Per mesh: shapes, size, mass, descriptor, pins.
-  engine::Random random(name_seed(scene_name));
   engine::Dictionary descriptor;
   std::int64_t shape_counter = 0;
   std::int64_t first_shape = 1;
   std::int64_t pin_counter = 1;
   for (engine::MeshInstance3D* mesh : meshes) {
     const engine::Transform& place = mesh->transform();
-    std::vector<engine::Vec3> shape_positions;
     for (const HullPoints& hull : decomposer_(*mesh->mesh())) {
       ++shape_counter;
       auto shape =
@@ -235,7 +232,6 @@ bool BrokenSceneGenerator::update(std::string_view continent, std::string_view v
         points.push_back(place.basis * p);
       }
       shape->set_points(std::move(points));
-      shape_positions.push_back(shape->position());
       root->add_child(std::move(shape));
     }
 
@@ -245,15 +241,11 @@ bool BrokenSceneGenerator::update(std::string_view continent, std::string_view v
     descriptor.set(mesh->name(), create_mesh_descriptor(mass, first_shape, shape_counter));
     first_shape = shape_counter + 1;
 
-    // The shapes all sit at the mesh's position, so the shuffled positions cannot tell the two
-    // pins apart; they go to the ends of the mesh's longest reach instead.
-    random.shuffle(shape_positions);
+    // The shapes all sit at the mesh's position, so they cannot tell the two pins apart; the
+    // pins go to the ends of the mesh's longest reach instead.
     const auto [pin_a, pin_b] = pin_points(*mesh->mesh());
     for (const engine::Vec3& at : {pin_a, pin_b}) {
-      if (!shape_positions.empty()) {
-        shape_positions.pop_back();
-      }
-      std::unique_ptr<engine::Node> pin = make_pin(pin_template.get());
+      std::unique_ptr<engine::Node> pin = make_pin(pin_template_.get());
       pin->set_name("pin" + std::to_string(pin_counter++));
       if (auto* spatial = dynamic_cast<engine::Node3D*>(pin.get())) {
         spatial->set_position(at);
@@ -268,6 +260,9 @@ bool BrokenSceneGenerator::update(std::string_view continent, std::string_view v
   std::filesystem::create_directories(descriptor_file.parent_path(), error);
   if (!engine::write_text_file_atomic(descriptor_file, engine::to_notation(engine::Value(descriptor)))) {
     return false;
+  }
+  if (scene_file == pin_template_file(content_dir_)) {
+    pin_template_read_ = false;  // the next scene copies the pins just written
   }
   return engine::save_scene_glb(*root, scene_file, meta);
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/packed_scene.h"
 #include "engine/notation/value.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/node_3d.h"
@@ -54,6 +55,9 @@ class BrokenSceneGenerator {
  private:
   std::filesystem::path content_dir_;
   Decomposer decomposer_;
+  // The pin template as last read (null when there was none); read again once its scene is rewritten.
+  std::shared_ptr<const engine::PackedScene> pin_template_;
+  bool pin_template_read_ = false;
 };
 
 // The star field: "stars_center" holding "star_pointer" at (0, 55, 0) and 400 point-mesh stars,

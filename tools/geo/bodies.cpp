@@ -31,16 +31,6 @@ std::vector<const SphereRing*> rings_of(const std::vector<SpherePolygon>& polygo
   return rings;
 }
 
-// The ring drawn in the plane.
-PlanarRing project_ring(const TangentPlane& plane, const SphereRing& ring) {
-  PlanarRing out;
-  out.reserve(ring.size());
-  for (const glm::dvec3& p : ring) {
-    out.push_back(plane.project(p));
-  }
-  return out;
-}
-
 // Marks every point kept; true when that changed anything.
 bool keep_whole(std::vector<bool>& keep) {
   const bool changed = std::find(keep.begin(), keep.end(), false) != keep.end();
@@ -75,7 +65,7 @@ bool simplify_body(Body& body, double tolerance, const std::vector<glm::dvec3>& 
         return false;
       }
     }
-    original.push_back(project_ring(plane, *ring));
+    original.push_back(plane.project_ring(*ring));
     keep.emplace_back(ring->size(), false);
     for (const std::size_t i : simplify_ring_indices(*ring, tolerance, pins)) {
       keep.back()[i] = true;

@@ -117,12 +117,4 @@ std::vector<std::size_t> simplify_ring_indices(const SphereRing& ring, double to
   return kept;
 }
 
-SphereRing simplify_ring(const SphereRing& ring, double tolerance, const std::vector<glm::dvec3>& pins) {
-  SphereRing out;
-  for (const std::size_t i : simplify_ring_indices(ring, tolerance, pins)) {
-    out.push_back(ring[i]);
-  }
-  return out;
-}
-
 }  // namespace drift::tools

@@ -18,9 +18,6 @@ namespace drift::tools {
 std::vector<std::size_t> simplify_ring_indices(const SphereRing& ring, double tolerance,
                                                const std::vector<glm::dvec3>& pins = {});
 
-// The kept points themselves.
-SphereRing simplify_ring(const SphereRing& ring, double tolerance, const std::vector<glm::dvec3>& pins = {});
-
 // The point strictly between ring indices first and last (walking forward,
 // wrapping past the end) that lies farthest from their arc; nothing when
 // they are neighbours.

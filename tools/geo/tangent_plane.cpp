@@ -22,6 +22,15 @@ glm::dvec2 TangentPlane::project(const glm::dvec3& p) const {
   return {glm::dot(p, east_) / height, glm::dot(p, north_) / height};
 }
 
+std::vector<glm::dvec2> TangentPlane::project_ring(const std::vector<glm::dvec3>& ring) const {
+  std::vector<glm::dvec2> out;
+  out.reserve(ring.size());
+  for (const glm::dvec3& p : ring) {
+    out.push_back(project(p));
+  }
+  return out;
+}
+
 glm::dvec3 TangentPlane::unproject(const glm::dvec2& q) const {
   return glm::normalize(centre_ + q.x * east_ + q.y * north_);
 }

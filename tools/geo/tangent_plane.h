@@ -5,6 +5,8 @@
 // around the point. Needs glm.
 #pragma once
 
+#include <vector>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -19,6 +21,8 @@ class TangentPlane {
   bool covers(const glm::dvec3& p) const;
   // The plane point of a unit vector the plane covers.
   glm::dvec2 project(const glm::dvec3& p) const;
+  // The plane points of a ring (or any list) of unit vectors the plane covers, in order.
+  std::vector<glm::dvec2> project_ring(const std::vector<glm::dvec3>& ring) const;
   // The unit vector of a plane point.
   glm::dvec3 unproject(const glm::dvec2& q) const;
 

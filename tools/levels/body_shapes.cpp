@@ -7,7 +7,6 @@
 #include <glm/geometric.hpp>
 
 #include "engine/scene/mesh_instance_3d.h"
-#include "engine/scene/rigid_body_3d.h"
 
 namespace drift::tools {
 namespace {
@@ -15,6 +14,9 @@ namespace {
 // Faces whose normal lies this close to the horizontal are walls: seen from
 // the centre they are lines, and the faces above and below cover them.
 constexpr double kWallCosine = 0.3;
+
+// Between the continent and the mesh in a fragment's name.
+constexpr std::string_view kFragmentInfix = "_fragment_";
 
 // Appends the subtree's faces that are not walls.
 void collect_triangles(const engine::Node& node, std::vector<Triangle>& out) {
@@ -57,11 +59,16 @@ std::vector<Triangle> world_triangles(const engine::Node& node) {
   return out;
 }
 
+const engine::RigidBody3D* as_whole_body(const engine::Node* node) {
+  const auto* body = dynamic_cast<const engine::RigidBody3D*>(node);
+  return body && body->name().find("_broken") == std::string::npos ? body : nullptr;
+}
+
 std::vector<BodyShape> whole_body_shapes(const engine::Node& world_root) {
   std::vector<BodyShape> out;
   for (std::size_t i = 0; i < world_root.child_count(); ++i) {
-    const auto* body = dynamic_cast<const engine::RigidBody3D*>(world_root.child(i));
-    if (!body || body->name().find("_broken") != std::string::npos) {
+    const engine::RigidBody3D* body = as_whole_body(world_root.child(i));
+    if (!body) {
       continue;
     }
     out.push_back({body->name(), body->global_transform(), world_triangles(*body), {}});
@@ -82,7 +89,7 @@ std::vector<BodyShape> fragment_shapes(const engine::Node3D& broken_root, const 
     // zero and keeps its own basis.
     const engine::Transform mesh_global = mesh->global_transform();
     BodyShape fragment;
-    fragment.name = continent + "_fragment_" + mesh->name();
+    fragment.name = fragment_body_name(continent, mesh->name());
     fragment.target =
         engine::Transform(root_rotation.scaled_local(mesh_global.basis.get_scale()), mesh_global.origin);
     const engine::Transform mesh_in_body(mesh->transform().basis, engine::Vec3(0.0));
@@ -103,6 +110,15 @@ std::vector<BodyShape> fragment_shapes(const engine::Node3D& broken_root, const 
     out.push_back(std::move(fragment));
   }
   return out;
+}
+
+std::string fragment_body_name(const std::string& continent, const std::string& mesh) {
+  std::string name = continent;
+  return name.append(kFragmentInfix).append(mesh);
+}
+
+std::string fragment_mesh_name(const BodyShape& fragment, const std::string& continent) {
+  return fragment.name.substr(continent.size() + kFragmentInfix.size());
 }
 
 engine::Vec3 body_direction(const BodyShape& body) {

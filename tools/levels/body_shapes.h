@@ -10,6 +10,7 @@
 
 #include "engine/core/node.h"
 #include "engine/scene/node_3d.h"
+#include "engine/scene/rigid_body_3d.h"
 #include "tools/levels/sphere_grid.h"
 
 namespace drift::tools {
@@ -34,6 +35,10 @@ struct BodyShape {
 // and so are meshes whose names begin with "AzijaCilindar", which the game removes.
 std::vector<Triangle> world_triangles(const engine::Node& node);
 
+// The node as a whole continent or island: a rigid body whose name holds no
+// "_broken" (a broken scene laid into the world is none); null otherwise.
+const engine::RigidBody3D* as_whole_body(const engine::Node* node);
+
 // The world's whole bodies: every rigid body child of the root whose name
 // holds no "_broken", in child order.
 std::vector<BodyShape> whole_body_shapes(const engine::Node& world_root);
@@ -44,6 +49,11 @@ std::vector<BodyShape> whole_body_shapes(const engine::Node& world_root);
 // mesh's global position with the broken scene's rotation) and with the pin
 // targets the target descriptor records.
 std::vector<BodyShape> fragment_shapes(const engine::Node3D& broken_root, const std::string& continent);
+
+// "<continent>_fragment_<mesh>": the name the break gives the body of a broken scene's mesh.
+std::string fragment_body_name(const std::string& continent, const std::string& mesh);
+// The mesh a fragment of the continent is named after: the inverse of fragment_body_name.
+std::string fragment_mesh_name(const BodyShape& fragment, const std::string& continent);
 
 // The body's centre direction on the globe: its origin, normalised.
 engine::Vec3 body_direction(const BodyShape& body);

@@ -22,6 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// "<continent>_broken_<version>": the broken scene's root and the stem of its files.
+std::string broken_name(const std::string& continent, int version) {
+  return continent + "_broken_" + std::to_string(version);
+}
+
 // Writes the value's text form whole.
 bool write_value(const fs::path& path, const engine::Value& value) {
   return engine::write_text_file_atomic(path, engine::to_notation(value));
@@ -39,7 +44,7 @@ bool report(const std::string& file, const std::vector<std::string>& problems) {
 // fragments come back laid over the continent.
 bool take_broken_version(engine::Node& world, const fs::path& content_dir, const std::string& continent,
                          int version, std::vector<BrokenPieces>& pieces, RecordedContent& out) {
-  const std::string root_name = continent + "_broken_" + std::to_string(version);
+  const std::string root_name = broken_name(continent, version);
   const auto* whole = dynamic_cast<const engine::Node3D*>(world.get_node_or_null(continent));
   if (!whole) {
     engine::print_parts("universe/universe: no continent ", continent, " for ", root_name);
@@ -153,18 +158,26 @@ bool build_levels_and_targets(const fs::path& content_dir) {
     return false;
   }
   for (const RecordedContent::Version& v : content->versions) {
-    const std::string root_name = v.continent + "_broken_" + std::to_string(v.version);
+    const std::string root_name = broken_name(v.continent, v.version);
     if (!write_value(data / (root_name + "_targets.res"), v.targets)) {
       return false;
     }
   }
   const LevelWorld& level_world = *content->level_world;
 
+  // The plans with their versions chosen once, since choosing one tries starts.
+  std::vector<LevelPlan> plans = level_plans();
+  for (LevelPlan& plan : plans) {
+    for (BrokenPlan& b : plan.broken) {
+      b.version = choose_version(b, level_world);
+    }
+  }
+
   // Special tolerances, among the versions a player meets.
   std::vector<std::pair<std::string, int>> in_play;
-  for (const LevelPlan& plan : level_plans()) {
+  for (const LevelPlan& plan : plans) {
     for (const BrokenPlan& b : plan.broken) {
-      in_play.emplace_back(b.continent, choose_version(b, level_world));
+      in_play.emplace_back(b.continent, b.version);
     }
   }
   for (std::string_view c : kContinentNames) {
@@ -175,13 +188,13 @@ bool build_levels_and_targets(const fs::path& content_dir) {
   const std::vector<SpecialTolerance> choices =
       choose_special_tolerances(level_world, in_play, kSpecialToleranceCount);
   for (const SpecialTolerance& choice : choices) {
-    engine::print_parts("Special tolerances for ", choice.continent, "_broken_",
-                        std::to_string(choice.version), " ", choice.mesh);
+    engine::print_parts("Special tolerances for ", broken_name(choice.continent, choice.version), " ",
+                        choice.mesh);
   }
   BrokenCatalogue catalogue;
   for (const RecordedContent::Version& v : content->versions) {
     const engine::Dictionary updated = with_special_tolerances(v.descriptor, choices, v.continent, v.version);
-    const std::string root_name = v.continent + "_broken_" + std::to_string(v.version);
+    const std::string root_name = broken_name(v.continent, v.version);
     if (!(updated == v.descriptor) && !write_value(data / (root_name + ".res"), updated)) {
       return false;
     }
@@ -191,7 +204,7 @@ bool build_levels_and_targets(const fs::path& content_dir) {
   // The levels, each checked against the rules before it is written.
   std::error_code error;
   fs::create_directories(data / "levels", error);
-  for (const LevelPlan& plan : level_plans()) {
+  for (const LevelPlan& plan : plans) {
     const std::optional<engine::Dictionary> level = build_level(plan, level_world);
     if (!level) {
       return false;
@@ -201,7 +214,7 @@ bool build_levels_and_targets(const fs::path& content_dir) {
       return false;
     }
   }
-  engine::print_parts("Levels written: ", std::to_string(level_plans().size()));
+  engine::print_parts("Levels written: ", std::to_string(plans.size()));
   return true;
 }
 

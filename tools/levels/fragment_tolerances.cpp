@@ -16,11 +16,6 @@ constexpr double kThinWidthDegrees = 10.0;
 constexpr double kOneNeighbourTolerance = 0.65;
 constexpr double kBothNeighboursTolerance = 0.8;
 
-// The mesh a fragment is named after.
-std::string mesh_of(const BrokenPieces& version, const BodyShape& fragment) {
-  return fragment.name.substr(version.continent.size() + std::string("_fragment_").size());
-}
-
 }  // namespace
 
 std::vector<std::string> fragment_neighbours(const LevelWorld& world, const BrokenPieces& version,
@@ -33,7 +28,7 @@ std::vector<std::string> fragment_neighbours(const LevelWorld& world, const Brok
       continue;
     }
     if (const int border = near.overlap(world.footprint(other)); border > 0) {
-      touching.emplace_back(border, mesh_of(version, other));
+      touching.emplace_back(border, fragment_mesh_name(other, version.continent));
     }
   }
   std::stable_sort(touching.begin(), touching.end(),
@@ -69,7 +64,7 @@ std::vector<SpecialTolerance> choose_special_tolerances(
       }
       candidates.push_back({continent,
                             number,
-                            mesh_of(*version, fragment),
+                            fragment_mesh_name(fragment, version->continent),
                             aspect,
                             {{kOneNeighbourTolerance, {neighbours[0]}},
                              {kBothNeighboursTolerance, {neighbours[0], neighbours[1]}}}});

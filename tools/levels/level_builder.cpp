@@ -24,14 +24,9 @@ const DisplacementRange kNearStart{0.5, 1.2, 0.0, 12.0};
 constexpr double kHintLow = kPinTolerance + 0.2;
 constexpr double kHintHigh = kLevel24HintReach - 0.15;
 
-// "<continent>_fragment_<mesh>".
-std::string fragment_name(const std::string& continent, const std::string& mesh) {
-  return continent + "_fragment_" + mesh;
-}
-
 // The version's fragment of that mesh, or null.
 const BodyShape* find_fragment(const BrokenPieces& version, const std::string& mesh) {
-  const std::string name = fragment_name(version.continent, mesh);
+  const std::string name = fragment_body_name(version.continent, mesh);
   for (const BodyShape& fragment : version.fragments) {
     if (fragment.name == name) {
       return &fragment;
@@ -232,6 +227,17 @@ bool pins_within_hint(const BodyShape& fragment, const engine::Basis& motion) {
 
 namespace {
 
+// Level 24's key fragment: a start near its target with every pin within the
+// hint's reach, left untwisted so the pins stay there.
+PositionRequest level24_key_request(const BodyShape& key) {
+  PositionRequest request;
+  request.range = kNearStart;
+  request.random_twist = false;
+  request.attempts = 600;
+  request.accept = [key = &key](const engine::Basis& motion) { return pins_within_hint(*key, motion); };
+  return request;
+}
+
 // Cells of every whole body but the continent, and of the fragments of the
 // version not in `moving`.
 Occupancy occupancy_without(const LevelWorld& world, const BrokenPieces& version,
@@ -310,21 +316,18 @@ int choose_version(const BrokenPlan& plan, const LevelWorld& world) {
   // find a start within the hint's reach beside them.
   for (const BrokenPieces* v : versions) {
     const BodyShape* key = find_fragment(*v, "Sphere004");
-    if (!key || !find_fragment(*v, "Sphere002") || !find_fragment(*v, "Sphere003")) {
+    const BodyShape* placed_first = find_fragment(*v, "Sphere002");
+    const BodyShape* placed_second = find_fragment(*v, "Sphere003");
+    if (!key || !placed_first || !placed_second) {
       continue;
     }
     std::set<const BodyShape*> moving;
     for (const BodyShape& f : v->fragments) {
-      if (&f != find_fragment(*v, "Sphere002") && &f != find_fragment(*v, "Sphere003")) {
+      if (&f != placed_first && &f != placed_second) {
         moving.insert(&f);
       }
     }
-    PositionRequest request;
-    request.range = kNearStart;
-    request.random_twist = false;
-    request.attempts = 600;
-    request.accept = [key](const engine::Basis& motion) { return pins_within_hint(*key, motion); };
-    if (find_positions(*key, occupancy_without(world, *v, moving), request, random)) {
+    if (find_positions(*key, occupancy_without(world, *v, moving), level24_key_request(*key), random)) {
       return v->version;
     }
   }
@@ -403,7 +406,7 @@ std::optional<engine::Dictionary> build_level(const LevelPlan& plan, const Level
       entries.push_back({f, Entry::Fixed, nullptr});
     }
     const auto mesh_of = [&](const FragmentEntry& e) {
-      return e.body->name.substr(version->continent.size() + 10);
+      return fragment_mesh_name(*e.body, version->continent);
     };
     const engine::Vec3 middle = middle_of(world, *version);
     const auto add_fragment = [&](FragmentEntry& e) {
@@ -427,14 +430,8 @@ std::optional<engine::Dictionary> build_level(const LevelPlan& plan, const Level
           if (mesh == "Sphere002" || mesh == "Sphere003") {
             e.entry = Entry::None;
           } else if (mesh == "Sphere004") {
-            PositionRequest request;
-            request.range = kNearStart;
-            request.random_twist = false;
-            request.attempts = 600;
-            const BodyShape* key = e.body;
-            request.accept = [key](const engine::Basis& motion) { return pins_within_hint(*key, motion); };
             e.entry = Entry::Positions;
-            e.mover = add_mover(e.body, std::move(request), kKeyPiece, 0);
+            e.mover = add_mover(e.body, level24_key_request(*e.body), kKeyPiece, 0);
           } else {
             add_fragment(e);
           }

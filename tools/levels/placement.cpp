@@ -69,26 +69,24 @@ std::vector<double> sweep_degrees(const BodyShape& body) {
 // The footprint of the body moved by motion (swept through the load twist),
 // or nothing as soon as any part of it meets a taken cell.
 std::optional<Footprint> clear_footprint(const BodyShape& body, const engine::Basis& motion, bool sweep,
-                                         const Occupancy* occupied) {
+                                         const Occupancy& occupied) {
   const engine::Vec3 axis = motion * body_direction(body);
   const auto turned = [&](double degrees) {
     return engine::Basis::from_axis_angle(axis, degrees * kDegree) * motion;
   };
-  if (occupied) {
-    // Cheapest first: the corners alone, at rest and at the sweep's ends.
-    if (!corners_clear(body, motion, *occupied)) {
-      return std::nullopt;
-    }
-    if (sweep && (!corners_clear(body, turned(kLoadTwistDegrees), *occupied) ||
-                  !corners_clear(body, turned(-kLoadTwistDegrees), *occupied))) {
-      return std::nullopt;
-    }
+  // Cheapest first: the corners alone, at rest and at the sweep's ends.
+  if (!corners_clear(body, motion, occupied)) {
+    return std::nullopt;
+  }
+  if (sweep && (!corners_clear(body, turned(kLoadTwistDegrees), occupied) ||
+                !corners_clear(body, turned(-kLoadTwistDegrees), occupied))) {
+    return std::nullopt;
   }
   FootprintBuilder step, all;
   for (const double degrees : sweep ? sweep_degrees(body) : std::vector<double>{0.0}) {
     step.add(body.triangles, turned(degrees));
     const Footprint cells = step.take();
-    if (occupied && occupied->overlap(cells) > 0) {
+    if (occupied.overlap(cells) > 0) {
       return std::nullopt;
     }
     all.add_cells(cells);
@@ -149,7 +147,7 @@ std::optional<std::vector<StartPosition>> find_positions(const BodyShape& body, 
       if (request.accept && !request.accept(motion)) {
         continue;
       }
-      std::optional<Footprint> footprint = clear_footprint(body, motion, request.random_twist, &occupied);
+      std::optional<Footprint> footprint = clear_footprint(body, motion, request.random_twist, occupied);
       if (!footprint) {
         continue;
       }

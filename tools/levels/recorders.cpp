@@ -6,18 +6,10 @@
 
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/rigid_body_3d.h"
+#include "tools/levels/body_shapes.h"
 
 namespace drift::tools {
 namespace {
-
-// The rigid bodies a recorder looks at: whole continents and islands, never broken scenes.
-const engine::RigidBody3D* whole_body(const engine::Node* node) {
-  const auto* body = dynamic_cast<const engine::RigidBody3D*>(node);
-  if (!body || body->name().find("_broken") != std::string::npos) {
-    return nullptr;
-  }
-  return body;
-}
 
 // The mesh a ghost marker copies: the body's last mesh child, as the game takes it.
 const engine::Node3D* marker_pose_source(const engine::RigidBody3D& body) {
@@ -36,7 +28,7 @@ const engine::Node3D* marker_pose_source(const engine::RigidBody3D& body) {
 engine::Dictionary record_initial_positions(const engine::Node& world_root) {
   engine::Dictionary out;
   for (std::size_t i = 0; i < world_root.child_count(); ++i) {
-    const engine::RigidBody3D* body = whole_body(world_root.child(i));
+    const engine::RigidBody3D* body = as_whole_body(world_root.child(i));
     if (!body) {
       continue;
     }
@@ -52,7 +44,7 @@ engine::Dictionary record_initial_positions(const engine::Node& world_root) {
 engine::Dictionary record_marker_positions(const engine::Node& world_root) {
   engine::Dictionary out;
   for (std::size_t i = 0; i < world_root.child_count(); ++i) {
-    const engine::RigidBody3D* body = whole_body(world_root.child(i));
+    const engine::RigidBody3D* body = as_whole_body(world_root.child(i));
     if (!body) {
       continue;
     }

@@ -1,8 +1,9 @@
 // Domain-warped fractal noise, thresholded into soft-edged cloud banks.
 #include "tools/textures/cloud_texture.h"
 
-#include <algorithm>
 #include <cmath>
+
+#include <glm/common.hpp>
 
 #include "tools/geo/sphere.h"
 #include "tools/textures/land_raster.h"
@@ -12,11 +13,6 @@ namespace drift::tools {
 namespace {
 
 constexpr glm::dvec3 kSqueeze{1.0, 1.5, 1.0};
-
-double smoothstep(double edge0, double edge1, double x) {
-  const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
-}
 
 // More cloud near the equator and in the storm tracks near 55°, less in the dry belts near 25°.
 double belt_bias(double lat_degrees) {
@@ -30,7 +26,7 @@ double belt_bias(double lat_degrees) {
 
 // Calm toward the poles: full cover below 58°, none beyond 82°.
 double polar_fade(double lat_degrees) {
-  return 1.0 - smoothstep(58.0, 82.0, std::abs(lat_degrees));
+  return 1.0 - glm::smoothstep(58.0, 82.0, std::abs(lat_degrees));
 }
 
 }  // namespace
@@ -56,7 +52,7 @@ std::vector<std::uint8_t> make_cloud_pixels(const CloudOptions& options) {
         const double n = shape.fractal(p * 2.6 + offset * 0.6, 8) + 0.3 * detail.fractal(p * 20.0, 4) + bias;
         // Thick banks, and a thin haze round them.
         const double density =
-            0.9 * std::pow(smoothstep(0.04, 0.32, n), 1.3) + 0.1 * smoothstep(-0.02, 0.1, n);
+            0.9 * std::pow(glm::smoothstep(0.04, 0.32, n), 1.3) + 0.1 * glm::smoothstep(-0.02, 0.1, n);
         alpha = 0.95 * density * fade;
       }
       pixels[(static_cast<std::size_t>(y) * options.width + x) * 4 + 3] =

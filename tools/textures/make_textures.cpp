@@ -1,18 +1,18 @@
 // Reading the Earth image and the land once and writing the three textures.
 #include "tools/textures/make_textures.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include <stb_image_write.h>
-
 #include "engine/assets/packaged_path.h"
 #include "engine/core/file_io.h"
 #include "engine/core/print.h"
+#include "engine/scene/png_encode.h"
 #include "engine/scene/texture.h"
 #include "tools/geo/geography.h"
 #include "tools/geo/preview.h"
@@ -23,28 +23,19 @@
 namespace drift::tools {
 namespace {
 
-std::optional<std::string> read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    return std::nullopt;
-  return bytes;
-}
-
-bool write_png(const std::filesystem::path& path, int width, int height,
-               const std::vector<std::uint8_t>& pixels) {
-  std::string png;
-  const auto append = [](void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                               static_cast<std::size_t>(size));
-  };
-  if (stbi_write_png_to_func(append, &png, width, height, 4, pixels.data(), width * 4) == 0) {
+// RGBA pixels as a PNG file, written whole; false after one printed line.
+bool write_png(const std::filesystem::path& path, int width, int height, std::vector<std::uint8_t> pixels) {
+  const auto picture = engine::Texture::from_rgba8(width, height, std::move(pixels), path.string());
+  if (!picture) {
+    return false;
+  }
+  const std::vector<std::uint8_t> png = engine::encode_png(*picture);
+  if (png.empty()) {
     engine::print_parts(path.string(), ": cannot be encoded");
     return false;
   }
-  return engine::write_text_file_atomic(path, png);
+  return engine::write_text_file_atomic(
+      path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 }  // namespace
@@ -60,13 +51,17 @@ bool make_textures(const TextureOptions& options) {
                         ": the Earth image is missing (Debian package xplanet-images); no textures made");
     return false;
   }
-  const std::optional<std::string> earth_bytes = read_bytes(options.earth_image);
-  const auto earth = earth_bytes ? engine::Texture::load(options.earth_image) : nullptr;
-  if (!earth) {
-    if (!earth_bytes)
-      engine::print_parts(options.earth_image.string(), ": cannot be read; no textures made");
+  const std::optional<std::string> earth_bytes = engine::read_text_file(options.earth_image);
+  if (!earth_bytes) {
+    engine::print_parts(options.earth_image.string(), ": cannot be read; no textures made");
     return false;
   }
+  // Decoded from the bytes just read, which earth.jpg is a copy of.
+  const auto earth = engine::Texture::load_from_memory(
+      std::span(reinterpret_cast<const std::uint8_t*>(earth_bytes->data()), earth_bytes->size()),
+      options.earth_image.string());
+  if (!earth)
+    return false;
   const std::optional<LandMask> land = read_land_mask(options.land_file, earth->width(), earth->height());
   if (!land)
     return false;
@@ -78,7 +73,7 @@ bool make_textures(const TextureOptions& options) {
   if (!engine::write_text_file_atomic(options.out_dir / "earth.jpg", *earth_bytes))
     return false;
   Rgba8Image ocean = paint_land_as_ocean({earth->width(), earth->height(), earth->pixels()}, *land);
-  if (!write_png(options.out_dir / "ocean.png", ocean.width, ocean.height, ocean.pixels))
+  if (!write_png(options.out_dir / "ocean.png", ocean.width, ocean.height, std::move(ocean.pixels)))
     return false;
   const CloudOptions clouds;
   return write_png(options.out_dir / "clouds.png", clouds.width, clouds.height, make_cloud_pixels(clouds));

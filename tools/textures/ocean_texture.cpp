@@ -9,6 +9,8 @@
 #include <cassert>
 #include <cmath>
 
+#include <glm/common.hpp>
+
 #include "tools/geo/sphere.h"
 #include "tools/textures/sphere_noise.h"
 
@@ -40,19 +42,22 @@ struct Grid {
   int wrap(int x) const { return ((x % width) + width) % width; }
 };
 
-double smoothstep(double edge0, double edge1, double x) {
-  const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
+// Per pixel, whether the image shows open water there.
+std::vector<std::uint8_t> sea_pixels(const Rgba8Image& earth) {
+  std::vector<std::uint8_t> sea(earth.pixels.size() / 4, 0);
+  for (std::size_t i = 0; i < sea.size(); ++i)
+    sea[i] = looks_like_sea(earth.pixels[i * 4], earth.pixels[i * 4 + 1], earth.pixels[i * 4 + 2]);
+  return sea;
 }
 
 // The mask plus the land-coloured pixels within kRim of it.
-std::vector<std::uint8_t> painted_area(const Rgba8Image& earth, const LandMask& mask, const Grid& g) {
+std::vector<std::uint8_t> painted_area(const std::vector<std::uint8_t>& sea, const LandMask& mask,
+                                       const Grid& g) {
   std::vector<std::uint8_t> area = mask.land;
   for (int y = 0; y < g.height; ++y) {
     for (int x = 0; x < g.width; ++x) {
       const std::size_t i = g.index(x, y);
-      if (mask.land[i] ||
-          looks_like_sea(earth.pixels[i * 4], earth.pixels[i * 4 + 1], earth.pixels[i * 4 + 2]))
+      if (mask.land[i] || sea[i])
         continue;
       bool near_land = false;
       for (int dy = -kRim; dy <= kRim && !near_land; ++dy) {
@@ -71,11 +76,8 @@ std::vector<std::uint8_t> painted_area(const Rgba8Image& earth, const LandMask& 
 // The pixels whose colour may be carried into the painted area: open water
 // with no ice or stray land beside it, so specks of water among the floes
 // do not spread into blotches.
-std::vector<std::uint8_t> sea_sources(const Rgba8Image& earth, const std::vector<std::uint8_t>& area,
-                                      const Grid& g) {
-  std::vector<std::uint8_t> sea(area.size(), 0);
-  for (std::size_t i = 0; i < area.size(); ++i)
-    sea[i] = looks_like_sea(earth.pixels[i * 4], earth.pixels[i * 4 + 1], earth.pixels[i * 4 + 2]);
+std::vector<std::uint8_t> sea_sources(const std::vector<std::uint8_t>& sea,
+                                      const std::vector<std::uint8_t>& area, const Grid& g) {
   std::vector<std::uint8_t> sources(area.size(), 0);
   for (int y = 0; y < g.height; ++y) {
     for (int x = 0; x < g.width; ++x) {
@@ -250,8 +252,9 @@ bool looks_like_sea(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 Rgba8Image paint_land_as_ocean(const Rgba8Image& earth, const LandMask& mask, std::uint64_t seed) {
   assert(mask.width == earth.width && mask.height == earth.height && "the mask must match the image");
   const Grid g{earth.width, earth.height};
-  const std::vector<std::uint8_t> area = painted_area(earth, mask, g);
-  const std::vector<std::uint8_t> sources = sea_sources(earth, area, g);
+  const std::vector<std::uint8_t> sea = sea_pixels(earth);
+  const std::vector<std::uint8_t> area = painted_area(sea, mask, g);
+  const std::vector<std::uint8_t> sources = sea_sources(sea, area, g);
   const std::vector<double> to_sea = distance_to(sources, true, g);
   const std::vector<double> to_land = distance_to(area, true, g);
   const std::vector<Colour> deep = deep_ocean_colours(earth, sources, to_land, g);
@@ -268,9 +271,9 @@ Rgba8Image paint_land_as_ocean(const Rgba8Image& earth, const LandMask& mask, st
       const glm::dvec3 p = to_unit(pixel_lon_lat(x, y, g.width, g.height));
       // Broad swells of shade with a fine grain, as the open sea in the image has.
       const double shade = 1.0 + 0.06 * noise.fractal(p * 5.0, 3) + 0.04 * noise.fractal(p * 60.0, 2);
-      const double t = smoothstep(0.0, kBlend, to_sea[i]);
+      const double t = glm::smoothstep(0.0, kBlend, to_sea[i]);
       // The narrow blur hands over to the wide one before its reach ends.
-      const double u = smoothstep(0.0, 3.0 * kCoastSigma, to_sea[i]);
+      const double u = glm::smoothstep(0.0, 3.0 * kCoastSigma, to_sea[i]);
       for (int c = 0; c < 3; ++c) {
         const double coastal = (1.0 - u) * coast[i][c] + u * inland[i][c];
         const double v = (1.0 - t) * coastal + t * deep[static_cast<std::size_t>(y)][c] * shade;

@@ -34,14 +34,18 @@ double island_mass(double area_km2) {
   return std::round(100.0 * (0.2 + 0.8 * area_km2 / kLargestIslandKm2)) / 100.0;
 }
 
+double body_mass(const Body& body) {
+  const double area = body_area_km2(body);
+  return body.continent ? continent_mass(area) : island_mass(area);
+}
+
 BodyGeometry make_body_geometry(const Body& body, const SlabMesh& slab,
                                 const std::shared_ptr<engine::Material>& land) {
   BodyGeometry out;
   out.name = body.name;
   out.continent = body.continent;
   out.frame = continent_frame(slab);
-  const double area = body_area_km2(body);
-  out.mass = body.continent ? continent_mass(area) : island_mass(area);
+  out.mass = body_mass(body);
   // The frame's origin is the slab's, so the mesh node lands at the body's origin.
   const std::unique_ptr<engine::MeshInstance3D> local = make_slab_node_in_frame(slab, out.frame);
   out.mesh = local->mesh();

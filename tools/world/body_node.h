@@ -35,6 +35,9 @@ struct BodyGeometry {
 // Greenland, the largest, reaches 1.
 double island_mass(double area_km2);
 
+// The body's mass: continent_mass for a continent, island_mass for an island.
+double body_mass(const Body& body);
+
 // The body's frame, mass, mesh and hulls. The hulls come empty (after one printed line
 // naming the body) when the slab cannot be decomposed.
 BodyGeometry make_body_geometry(const Body& body, const SlabMesh& slab,

@@ -9,16 +9,32 @@
 #include "tools/world/body_node.h"
 #include "tools/world/marker_scene.h"
 #include "tools/world/universe_scene.h"
-#include "tools/world/world_materials.h"
 
 namespace drift::tools {
 
-bool build_world_scenes(const Geography& geography, const std::filesystem::path& content_dir) {
+namespace {
+
+// True when there are bodies and one mesh for each; false after a line.
+bool has_bodies(const Geography& geography) {
   if (geography.bodies.size() != geography.meshes.size() || geography.bodies.empty()) {
     engine::print("world scenes: the geography has no bodies, or not one mesh per body");
     return false;
   }
-  const WorldMaterials materials = make_world_materials();
+  return true;
+}
+
+}  // namespace
+
+bool build_world_scenes(const Geography& geography, const std::filesystem::path& content_dir) {
+  // Bad input fails before the materials read any image.
+  return has_bodies(geography) && build_world_scenes(geography, content_dir, make_world_materials());
+}
+
+bool build_world_scenes(const Geography& geography, const std::filesystem::path& content_dir,
+                        const WorldMaterials& materials) {
+  if (!has_bodies(geography)) {
+    return false;
+  }
   std::vector<BodyGeometry> bodies;
   bodies.reserve(geography.bodies.size());
   for (std::size_t i = 0; i < geography.bodies.size(); ++i) {

@@ -10,10 +10,16 @@
 #include <filesystem>
 
 #include "tools/geo/geography.h"
+#include "tools/world/world_materials.h"
 
 namespace drift::tools {
 
 // Writes every scene above; false after one printed line naming what failed.
 bool build_world_scenes(const Geography& geography, const std::filesystem::path& content_dir);
+
+// The same with materials made by the caller: the pipeline makes them once, since binding
+// them reads the generated images, and draws the broken versions with the same land.
+bool build_world_scenes(const Geography& geography, const std::filesystem::path& content_dir,
+                        const WorldMaterials& materials);
 
 }  // namespace drift::tools
