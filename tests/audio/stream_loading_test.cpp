@@ -3,16 +3,16 @@
 // refused with one line naming them.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/audio/audio_stream.h"
+#include "engine/core/file_io.h"
 #include "engine/core/print.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -52,27 +52,15 @@ std::string f64(double v) {
   return out;
 }
 
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class StreamLoadingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("drift_audio_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   fs::path write(const std::string& name, const std::string& content) {
     const fs::path path = dir / name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
 
-  fs::path dir;
+  const engine::testing::TempDir dir{"audio"};
 };
 
 TEST_F(StreamLoadingTest, WavEncodingsDecodeTo16Bit) {
@@ -235,7 +223,7 @@ TEST_F(StreamLoadingTest, SavedWavReadsBackTheSame) {
   const fs::path b = dir / "b.wav";
   ASSERT_TRUE(save_wav(*stream, a));
   ASSERT_TRUE(save_wav(*stream, b));
-  EXPECT_EQ(read_all(a), read_all(b));  // the content build must be reproducible
+  EXPECT_EQ(read_text_file(a), read_text_file(b));  // the content build must be reproducible
 
   auto back = load_audio_stream(a);
   ASSERT_NE(back, nullptr);

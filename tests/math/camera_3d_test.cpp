@@ -9,17 +9,10 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/scene/camera_3d.h"
+#include "tests/support/near.h"
 
 namespace engine {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-::testing::AssertionResult near(Vec3 a, Vec3 b, double eps = 1e-9) {
-  if (glm::length(a - b) <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                       << ", " << b.z << ")";
-}
 
 // A camera somewhere odd, under a turned parent, with a plain Node between.
 struct Rig {

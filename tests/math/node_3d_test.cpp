@@ -6,17 +6,10 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/scene/node_3d.h"
+#include "tests/support/near.h"
 
 namespace engine {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-::testing::AssertionResult near(Vec3 a, Vec3 b, double eps = 1e-9) {
-  if (glm::length(a - b) <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                       << ", " << b.z << ")";
-}
 
 Basis rot(Vec3 axis, double a) { return Basis::from_axis_angle(axis, a); }
 

@@ -5,18 +5,10 @@
 #include <vector>
 
 #include "engine/math/transform.h"
+#include "tests/support/near.h"
 
 namespace engine {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kEps = 1e-9;
-
-::testing::AssertionResult near(Vec3 a, Vec3 b, double eps = kEps) {
-  if (glm::length(a - b) <= eps) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                       << ", " << b.z << ")";
-}
 
 Basis rot_x(double a) { return Basis::from_axis_angle(Vec3(1, 0, 0), a); }
 Basis rot_y(double a) { return Basis::from_axis_angle(Vec3(0, 1, 0), a); }

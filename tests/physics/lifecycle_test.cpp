@@ -28,28 +28,32 @@ TEST(PhysicsLifecycleTest, AttachTakesInBodiesAlreadyInTheTree) {
   EXPECT_EQ(b->global_position(), Vec3(0.0));
 }
 
-TEST(PhysicsLifecycleTest, EitherMayBeDestroyedFirst) {
-  {
-    auto tree = std::make_unique<SceneTree>();
-    auto world = std::make_unique<BulletWorld>();
+// A tree and an attached world, each owned on its own, with one box that has ticked in both.
+struct Separate {
+  std::unique_ptr<SceneTree> tree = std::make_unique<SceneTree>();
+  std::unique_ptr<BulletWorld> world = std::make_unique<BulletWorld>();
+  RigidBody3D* piece = nullptr;
+
+  Separate() {
     world->attach(*tree);
-    auto* b = tree->root()->make_child<RigidBody3D>("piece");
-    add_box(b, Vec3(0.5));
-    tree->run_ticks(2);
-    world.reset();
-    EXPECT_FALSE(b->is_in_physics_world());
+    piece = tree->root()->make_child<RigidBody3D>("piece");
+    add_box(piece, Vec3(0.5));
     tree->run_ticks(2);
   }
+};
+
+TEST(PhysicsLifecycleTest, EitherMayBeDestroyedFirst) {
   {
-    auto tree = std::make_unique<SceneTree>();
-    auto world = std::make_unique<BulletWorld>();
-    world->attach(*tree);
-    auto* b = tree->root()->make_child<RigidBody3D>("piece");
-    add_box(b, Vec3(0.5));
-    tree->run_ticks(2);
-    tree.reset();
-    EXPECT_EQ(world->attached_tree(), nullptr);
-    EXPECT_EQ(world->body_count(), 0);
+    Separate s;
+    s.world.reset();
+    EXPECT_FALSE(s.piece->is_in_physics_world());
+    s.tree->run_ticks(2);
+  }
+  {
+    Separate s;
+    s.tree.reset();
+    EXPECT_EQ(s.world->attached_tree(), nullptr);
+    EXPECT_EQ(s.world->body_count(), 0);
   }
 }
 

@@ -13,14 +13,13 @@
 
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
-#include "engine/platform/window.h"
-#include "engine/render/renderer.h"
 #include "engine/scene/camera_3d.h"
 #include "engine/scene/directional_light_3d.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/primitive_meshes.h"
 #include "engine/render/png_writer.h"
+#include "tests/support/window_fixture.h"
 
 namespace engine {
 namespace {
@@ -37,28 +36,13 @@ std::shared_ptr<const Texture> flat_texture(std::uint8_t grey) {
   return Texture::from_rgba8(2, 2, std::vector<std::uint8_t>(16, grey), "flat grey");
 }
 
-class GlDraw : public ::testing::Test {
+class GlDraw : public WindowTest {
  protected:
-  static void SetUpTestSuite() {
-    WindowOptions options;
-    options.title = "render test";
-    options.width = kWidth;
-    options.height = kHeight;
-    options.vsync = false;
-    options.resizable = false;
-    window_ = Window::create(options).release();
-    if (window_) renderer_ = Renderer::create().release();
-  }
-  static void TearDownTestSuite() {
-    delete renderer_;
-    renderer_ = nullptr;
-    delete window_;
-    window_ = nullptr;
-  }
+  static void SetUpTestSuite() { open_window("render test", kWidth, kHeight); }
 
   void SetUp() override {
-    if (!window_) GTEST_SKIP() << "no display to open a window on (run under xvfb-run to draw)";
-    ASSERT_NE(renderer_, nullptr) << "the renderer did not start on this GL context";
+    WindowTest::SetUp();
+    if (cannot_draw()) return;
     Node* root = tree_.root();
     camera_ = root->make_child<Camera3D>("camera");
     camera_->set_fov(60);
@@ -112,8 +96,6 @@ class GlDraw : public ::testing::Test {
   }
   static int brightness(Rgb c) { return c[0] + c[1] + c[2]; }
 
-  static Window* window_;
-  static Renderer* renderer_;
   SceneTree tree_;
   Camera3D* camera_ = nullptr;
   MeshInstance3D* globe_ = nullptr;
@@ -121,9 +103,6 @@ class GlDraw : public ::testing::Test {
   MeshInstance3D* grey_ = nullptr;
   std::shared_ptr<StandardMaterial3D> globe_material_;
 };
-
-Window* GlDraw::window_ = nullptr;
-Renderer* GlDraw::renderer_ = nullptr;
 
 TEST_F(GlDraw, GlobeCoversTheCentreAndSpaceIsTheClearColour) {
   auto image = draw();

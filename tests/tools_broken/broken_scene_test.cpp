@@ -2,12 +2,8 @@
 // scene written and read back (its structure and that its fragments lie
 // exactly on the whole continent), and the stage writing every version the
 // same way twice.
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,10 +11,12 @@
 #include <glm/geometric.hpp>
 
 #include "engine/assets/scene_file.h"
+#include "engine/core/file_io.h"
 #include "engine/core/print.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/rigid_body_3d.h"
+#include "tests/support/temp_dir.h"
 #include "tests/tools_broken/test_land.h"
 #include "tools/broken/broken_scenes.h"
 #include "tools/broken/continent_frame.h"
@@ -30,26 +28,7 @@ namespace drift::tools {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the system's temporary one, removed with the fixture.
-class TempDir {
- public:
-  explicit TempDir(const std::string& tag)
-      : path_(fs::temp_directory_path() / ("drift_broken_" + tag + "_" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::vector<char> file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using engine::testing::TempDir;
 
 TEST(ContinentFrame, YOutwardZNorthAndRightHanded) {
   for (const LonLat place :
@@ -125,7 +104,7 @@ TEST(ModelledBrokenScene, SouthAmericaOneReadsBackWholeAndInPlace) {
   land->set_name("land");
   const auto scene = make_modelled_broken_scene(continent, whole, 1, *fragments, land);
   ASSERT_NE(scene, nullptr);
-  const TempDir dir("scene");
+  const TempDir dir("broken_scene");
   const fs::path file = broken_scene_path(dir.path(), "south_america", 1);
   EXPECT_EQ(file, dir.path() / "continents" / "south_america" / "south_america_broken_1.glb");
   ASSERT_TRUE(engine::save_scene_glb(*scene, file));
@@ -201,8 +180,8 @@ Geography made_up_geography() {
 
 TEST(ModelledBrokenScenes, TwoRunsWriteEveryVersionByteForByte) {
   const Geography geography = made_up_geography();
-  const TempDir first("first");
-  const TempDir second("second");
+  const TempDir first("broken_first");
+  const TempDir second("broken_second");
   std::optional<std::vector<BrokenVersionStats>> rows;
   {
     engine::PrintCapture capture;
@@ -221,12 +200,12 @@ TEST(ModelledBrokenScenes, TwoRunsWriteEveryVersionByteForByte) {
     const fs::path a = broken_scene_path(first.path(), entry.continent, entry.version);
     const fs::path b = broken_scene_path(second.path(), entry.continent, entry.version);
     ASSERT_TRUE(fs::exists(a)) << a;
-    EXPECT_EQ(file_bytes(a), file_bytes(b)) << a.filename();
+    EXPECT_EQ(engine::read_text_file(a), engine::read_text_file(b)) << a.filename();
   }
 }
 
 TEST(ModelledBrokenScenes, AMissingContinentIsNamedAndNothingIsWritten) {
-  const TempDir dir("missing");
+  const TempDir dir("broken_missing");
   engine::PrintCapture capture;
   EXPECT_FALSE(build_modelled_broken_scenes(Geography{}, dir.path()));
   ASSERT_EQ(capture.lines().size(), 1u);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -54,22 +53,7 @@ Body comb_continent() {
   return make_body("comb", {comb, near_island, far_island});
 }
 
-const Geography& real_geography() {
-  static const Geography none;
-  const Geography* geography = committed_geography();
-  EXPECT_NE(geography, nullptr) << "the geography stage failed on the committed source";
-  return geography ? *geography : none;
-}
-
 namespace {
-
-std::size_t real_index(std::string_view name) {
-  if (const auto index = find_body(real_geography(), name)) {
-    return *index;
-  }
-  ADD_FAILURE() << "no body named " << name;
-  std::abort();
-}
 
 // The polygon in the plane, for fast containment.
 struct PlanarPolygon {
@@ -98,14 +82,6 @@ PlanarPolygon project(const TangentPlane& plane, const SpherePolygon& polygon) {
 }
 
 }  // namespace
-
-const Body& real_body(std::string_view name) {
-  return real_geography().bodies[real_index(name)];
-}
-
-const SlabMesh& real_mesh(std::string_view name) {
-  return real_geography().meshes[real_index(name)];
-}
 
 void expect_valid_partition(const Body& continent, const std::vector<Body>& fragments,
                             const std::string& context) {

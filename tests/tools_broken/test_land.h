@@ -4,9 +4,9 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "tests/support/real_geography.h"
 #include "tools/geo/geography.h"
 #include "tools/geo/lon_lat.h"
 
@@ -21,13 +21,6 @@ Body make_body(std::string name, const std::vector<LonLatPolygon>& polygons);
 // A comb: a bar from lon 0° to 30° between lat 0° and 6° with three teeth reaching to
 // lat 24°, a lake in the bar, and two small islands east of it. About 6 million km².
 Body comb_continent();
-
-// The bodies and meshes built from the committed source.
-const Geography& real_geography();
-
-// The named body of the real geography; fails the test when absent.
-const Body& real_body(std::string_view name);
-const SlabMesh& real_mesh(std::string_view name);
 
 // Everything a partition of the continent must be, as gtest failures naming the context:
 // areas adding up to the whole, no fragment below the minimum, each fragment one connected

@@ -2,12 +2,12 @@
 // a few fragment meshes, saved into a scratch content folder, rewritten, and
 // read back from the files the game would read.
 #include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
 #include "engine/assets/scene_file.h"
+#include "engine/core/file_io.h"
 #include "engine/core/print.h"
 #include "engine/notation/notation.h"
 #include "engine/scene/collision_shape_3d.h"
@@ -36,11 +36,6 @@ std::shared_ptr<engine::ArrayMesh> box_mesh(const char* name, Vec3 size) {
   mesh->set_name(name);
   mesh->add_surface(std::move(surface));
   return mesh;
-}
-
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Hulls by mesh name: Sphere001 gives 3, Sphere002 gives 4, others none; each hull is the
@@ -281,15 +276,15 @@ TEST_F(Generator, RepeatsItsBytesAndRewritesItsOwnOutputTheSame) {
   const std::filesystem::path res = content_ / "data" / "testland_broken_6.res";
   make_input();
   ASSERT_TRUE(BrokenSceneGenerator(content_).update("testland", "6"));
-  const std::string scene_once = file_bytes(scene_file("testland", "6"));
-  const std::string res_once = file_bytes(res);
+  const std::optional<std::string> scene_once = engine::read_text_file(scene_file("testland", "6"));
+  const std::optional<std::string> res_once = engine::read_text_file(res);
   make_input();
   ASSERT_TRUE(BrokenSceneGenerator(content_).update("testland", "6"));
-  EXPECT_EQ(file_bytes(scene_file("testland", "6")), scene_once);
-  EXPECT_EQ(file_bytes(res), res_once);
+  EXPECT_EQ(engine::read_text_file(scene_file("testland", "6")), scene_once);
+  EXPECT_EQ(engine::read_text_file(res), res_once);
   // Run on its own output, the old shapes and pins are replaced by the same ones.
   ASSERT_TRUE(BrokenSceneGenerator(content_).update("testland", "6"));
-  EXPECT_EQ(file_bytes(scene_file("testland", "6")), scene_once);
+  EXPECT_EQ(engine::read_text_file(scene_file("testland", "6")), scene_once);
 }
 
 TEST_F(Generator, RefusesAMissingSceneOrOneWhoseRootIsNoBody) {

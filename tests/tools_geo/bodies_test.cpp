@@ -11,7 +11,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "tests/tools_geo/real_geography.h"
+#include "tests/support/real_geography.h"
 #include "tools/geo/body_regions.h"
 #include "tools/geo/planar_check.h"
 #include "tools/geo/sphere.h"

@@ -20,8 +20,8 @@
 namespace drift::tools {
 namespace {
 
-// Two 10° squares joined by a neck from 4° to 6° N between 10° and 14° E.
-SpherePolygon dumbbell() {
+// Two 10° squares joined by a neck from 4° to 6° N between 10° and 14° E, with the given lakes.
+SpherePolygon dumbbell(std::vector<LonLatRing> holes = {}) {
   return to_sphere_polygon({{{0, 0},
                              {10, 0},
                              {10, 4},
@@ -35,7 +35,7 @@ SpherePolygon dumbbell() {
                              {10, 10},
                              {0, 10},
                              {0, 0}},
-                            {}});
+                            std::move(holes)});
 }
 
 bool has_point(const SphereRing& ring, const glm::dvec3& p) {
@@ -62,20 +62,7 @@ TEST(IsthmusCut, AcrossTheNeckKeepsBothSidesAndAllTheArea) {
 }
 
 TEST(IsthmusCut, HolesGoWithTheirSide) {
-  const SpherePolygon land = to_sphere_polygon({{{0, 0},
-                                                 {10, 0},
-                                                 {10, 4},
-                                                 {14, 4},
-                                                 {14, 0},
-                                                 {24, 0},
-                                                 {24, 10},
-                                                 {14, 10},
-                                                 {14, 6},
-                                                 {10, 6},
-                                                 {10, 10},
-                                                 {0, 10},
-                                                 {0, 0}},
-                                                {{{2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}}}});
+  const SpherePolygon land = dumbbell({{{2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}}});
   const auto sides = cut_polygon(land, to_unit({12, 8}), to_unit({12, 2}));
   ASSERT_TRUE(sides.has_value());
   EXPECT_TRUE(sides->left.holes.empty());
@@ -91,20 +78,7 @@ struct BadCut {
 };
 
 TEST(IsthmusCut, LinesThatDoNotCrossFromSeaToSeaAreRefused) {
-  const SpherePolygon with_lake = to_sphere_polygon({{{0, 0},
-                                                      {10, 0},
-                                                      {10, 4},
-                                                      {14, 4},
-                                                      {14, 0},
-                                                      {24, 0},
-                                                      {24, 10},
-                                                      {14, 10},
-                                                      {14, 6},
-                                                      {10, 6},
-                                                      {10, 10},
-                                                      {0, 10},
-                                                      {0, 0}},
-                                                     {{{4, 3}, {6, 3}, {6, 7}, {4, 7}, {4, 3}}}});
+  const SpherePolygon with_lake = dumbbell({{{4, 3}, {6, 3}, {6, 7}, {4, 7}, {4, 3}}});
   const BadCut cases[] = {
       {"ends on land", {12, 8}, {12, 5}},
       {"misses the land", {30, 8}, {30, 2}},

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/print.h"
-#include "tests/tools_geo/real_geography.h"
+#include "tests/support/real_geography.h"
 #include "tools/cli.h"
 
 namespace drift::tools {

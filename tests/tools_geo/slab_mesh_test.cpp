@@ -13,7 +13,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/print.h"
-#include "tests/tools_geo/real_geography.h"
+#include "tests/support/real_geography.h"
 #include "tools/geo/slab_mesh.h"
 #include "tools/geo/sphere.h"
 

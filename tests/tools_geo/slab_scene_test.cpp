@@ -6,7 +6,7 @@
 
 #include "engine/assets/scene_file.h"
 #include "engine/scene/mesh_instance_3d.h"
-#include "tests/tools_geo/real_geography.h"
+#include "tests/support/real_geography.h"
 #include "tools/geo/slab_node.h"
 
 namespace drift::tools {

@@ -10,6 +10,7 @@
 #include "engine/scene/rigid_body_3d.h"
 #include "engine/scene/static_body_3d.h"
 #include "level_fixtures.h"
+#include "tests/support/near.h"
 #include "tools/levels/recorders.h"
 
 namespace drift::tools {
@@ -18,23 +19,7 @@ namespace {
 using engine::Basis;
 using engine::Transform;
 using engine::Vec3;
-
-::testing::AssertionResult near(Vec3 a, Vec3 b, double eps = 1e-9) {
-  if (glm::length(a - b) <= eps) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
-}
-
-::testing::AssertionResult near(const Transform& a, const Transform& b, double eps = 1e-9) {
-  if (a.is_equal_approx(b, eps)) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "transforms differ; origins " << a.origin.x << ", " << a.origin.y << ", " << a.origin.z << " vs "
-         << b.origin.x << ", " << b.origin.y << ", " << b.origin.z;
-}
+using engine::near;
 
 const Transform kTilted(Basis::from_euler(Vec3(0.4, -1.1, 0.25)), Vec3(3.0, 9.0, -2.0));
 

@@ -4,7 +4,6 @@
 // movement sounds seamless.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +12,7 @@
 
 #include "engine/core/print.h"
 #include "sound_analysis.h"
+#include "tests/support/temp_dir.h"
 #include "tools/sounds/build_sounds.h"
 #include "tools/sounds/synth.h"
 
@@ -29,14 +29,7 @@ std::string read_all(const fs::path& path) {
 
 class SynthesisTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("drift_sounds_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  fs::path dir;
+  const engine::testing::TempDir dir{"sounds"};
 };
 
 // Two builds give the same bytes, and they are the bytes committed under

@@ -3,22 +3,16 @@
 // game corrects; the committed file is what the builder writes today.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "engine/assets/scene_file.h"
+#include "engine/core/file_io.h"
 #include "engine/core/print.h"
 #include "engine/scene/gpu_particles_3d.h"
 #include "tools/textures/explosion_scene.h"
 
 namespace drift::tools {
 namespace {
-
-std::vector<char> file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ExplosionScene : public ::testing::Test {
  protected:
@@ -77,9 +71,9 @@ TEST_F(ExplosionScene, LoadsBackWithTheTemplateAndItsFourRamps) {
 }
 
 TEST_F(ExplosionScene, TheCommittedFileIsWhatTheBuilderWrites) {
-  const std::vector<char> built = file_bytes(file());
+  const std::string built = engine::read_text_file(file()).value_or("");
   ASSERT_FALSE(built.empty());
-  EXPECT_TRUE(built == file_bytes(std::filesystem::path(DRIFT_CONTENT_DIR) / "explosion" / "Explosions.glb"))
+  EXPECT_TRUE(built == engine::read_text_file(std::filesystem::path(DRIFT_CONTENT_DIR) / "explosion" / "Explosions.glb"))
       << "content/explosion/Explosions.glb is stale: run continental-drift-tools build-content";
 }
 

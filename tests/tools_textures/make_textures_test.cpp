@@ -2,22 +2,16 @@
 // made (earth.jpg the image itself), and bad inputs are one line naming them.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "engine/assets/packaged_path.h"
+#include "engine/core/file_io.h"
 #include "engine/core/print.h"
 #include "tools/cli.h"
 #include "tools/geo/preview.h"
 
 namespace drift::tools {
 namespace {
-
-std::vector<char> file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class MakeTextures : public ::testing::Test {
  protected:
@@ -31,11 +25,11 @@ TEST_F(MakeTextures, RunAgainItWritesTheBuildsFilesByteForByte) {
   ASSERT_EQ(run_tools_command({"make-textures", "--out", out.string()}), 0);
   EXPECT_TRUE(quiet.lines().empty()) << quiet.lines().front();
   for (const char* name : {"earth.jpg", "ocean.png", "clouds.png"}) {
-    const std::vector<char> made = file_bytes(out / name);
+    const std::string made = engine::read_text_file(out / name).value_or("");
     ASSERT_FALSE(made.empty()) << name;
-    EXPECT_TRUE(made == file_bytes(engine::generated_dir() / name)) << name;
+    EXPECT_TRUE(made == engine::read_text_file(engine::generated_dir() / name)) << name;
   }
-  EXPECT_TRUE(file_bytes(out / "earth.jpg") == file_bytes(kEarthImagePath));
+  EXPECT_TRUE(engine::read_text_file(out / "earth.jpg") == engine::read_text_file(kEarthImagePath));
 }
 
 TEST_F(MakeTextures, BadInputsAreOneLineAndNoFiles) {

@@ -1,7 +1,7 @@
-// Builds the geography once per test process, and the world's scenes once
-// per test binary: ctest runs each test in a process of its own, several at
-// a time, so the first process to take the lock builds the scenes into a
-// folder named after this binary's build and the others read them.
+// Builds the world's scenes once per test binary: ctest runs each test in a
+// process of its own, several at a time, so the first process to take the
+// lock builds the scenes into a folder named after this binary's build and
+// the others read them.
 #include "tests/tools_world/world_content.h"
 
 #include <fcntl.h>
@@ -17,13 +17,6 @@
 #include "tools/world/world_scenes.h"
 
 namespace drift::tools {
-
-const Geography& real_geography() {
-  static const Geography none;
-  const Geography* geography = committed_geography();
-  EXPECT_NE(geography, nullptr) << "the geography stage failed on the committed source";
-  return geography ? *geography : none;
-}
 
 namespace {
 

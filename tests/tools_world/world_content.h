@@ -7,12 +7,9 @@
 #include <string_view>
 
 #include "engine/assets/packed_scene.h"
-#include "tools/geo/geography.h"
+#include "tests/support/real_geography.h"
 
 namespace drift::tools {
-
-// The geography built from tools/source/land-50m.json with the default options.
-const Geography& real_geography();
 
 // The content folder the world stage wrote for this test binary (built on first use).
 const std::filesystem::path& world_content_dir();

@@ -11,11 +11,10 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/scene_tree.h"
-#include "engine/platform/window.h"
-#include "engine/render/renderer.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/rigid_body_3d.h"
+#include "tests/support/window_fixture.h"
 #include "tests/tools_world/world_content.h"
 
 namespace drift::tools {
@@ -36,32 +35,15 @@ engine::Vec3 direction_of(double lat_degrees, double lon_degrees) {
   return engine::Vec3(std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon));
 }
 
-class WorldView : public ::testing::Test {
+class WorldView : public engine::WindowTest {
  protected:
-  static void SetUpTestSuite() {
-    engine::WindowOptions options;
-    options.title = "world scene";
-    options.width = kWidth;
-    options.height = kHeight;
-    options.vsync = false;
-    options.resizable = false;
-    window_ = engine::Window::create(options).release();
-    if (window_) {
-      renderer_ = engine::Renderer::create().release();
-    }
-  }
-  static void TearDownTestSuite() {
-    delete renderer_;
-    renderer_ = nullptr;
-    delete window_;
-    window_ = nullptr;
-  }
+  static void SetUpTestSuite() { open_window("world scene", kWidth, kHeight); }
 
   void SetUp() override {
-    if (!window_) {
-      GTEST_SKIP() << "no display to open a window on (run under xvfb-run to draw)";
+    WindowTest::SetUp();
+    if (cannot_draw()) {
+      return;
     }
-    ASSERT_NE(renderer_, nullptr);
     const auto scene = load_world_scene("universe/universe.glb");
     ASSERT_NE(scene, nullptr);
     world_ = tree_.root()->add_child(scene->instantiate());
@@ -82,14 +64,9 @@ class WorldView : public ::testing::Test {
         engine::Transform(engine::Basis::looking_at(-direction_of(lat, lon)), engine::Vec3(0.0)));
   }
 
-  static engine::Window* window_;
-  static engine::Renderer* renderer_;
   engine::SceneTree tree_;
   engine::Node* world_ = nullptr;
 };
-
-engine::Window* WorldView::window_ = nullptr;
-engine::Renderer* WorldView::renderer_ = nullptr;
 
 // Land drawn flat red over a flat blue ocean, each place in turn under the camera's
 // centre: red where an atlas has land, blue where it has open sea.
