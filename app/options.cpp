@@ -29,8 +29,12 @@ struct OptionSpec {
 const std::vector<OptionSpec>& option_table() {
   static const std::vector<OptionSpec> table = {
       {"--headless", nullptr, "run without a window, GL or sound card (the clock is virtual)",
-       [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
-      {"--platform", "Linux|Android|iOS", "behave as on this platform (Android and iOS: touch, joystick, ads)",
+       [](Options& o, const std::string&) {
+         o.headless = true;
+         return std::string();
+       }},
+      {"--platform", "Linux|Android|iOS",
+       "behave as on this platform (Android and iOS: touch, joystick, ads)",
        [](Options& o, const std::string& v) {
          if (v != "Linux" && v != "Android" && v != "iOS") {
            return "--platform takes Linux, Android or iOS, not '" + v + "'";
@@ -85,7 +89,10 @@ const std::vector<OptionSpec>& option_table() {
          return std::string();
        }},
       {"--fullscreen", nullptr, "start in fullscreen (F11 switches)",
-       [](Options& o, const std::string&) { o.fullscreen = true; return std::string(); }},
+       [](Options& o, const std::string&) {
+         o.fullscreen = true;
+         return std::string();
+       }},
       {"--screenshot", "FILE", "save a PNG of the frame at the time given by --at, then quit",
        [](Options& o, const std::string& v) {
          if (v.empty()) {
@@ -105,11 +112,20 @@ const std::vector<OptionSpec>& option_table() {
          return std::string();
        }},
       {"--smoke", nullptr, "show the engine's smoke scene instead of the game",
-       [](Options& o, const std::string&) { o.smoke = true; return std::string(); }},
+       [](Options& o, const std::string&) {
+         o.smoke = true;
+         return std::string();
+       }},
       {"--version", nullptr, "print the game's version and quit",
-       [](Options& o, const std::string&) { o.version = true; return std::string(); }},
+       [](Options& o, const std::string&) {
+         o.version = true;
+         return std::string();
+       }},
       {"--help", nullptr, "print this help and quit",
-       [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+       [](Options& o, const std::string&) {
+         o.help = true;
+         return std::string();
+       }},
   };
   return table;
 }

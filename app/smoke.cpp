@@ -19,10 +19,10 @@
 #include "engine/scene/rigid_body_3d.h"
 #include "engine/scene/static_body_3d.h"
 #include "engine/scene/texture.h"
+#include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
-#include "engine/ui/box_container.h"
 
 namespace drift {
 namespace {
@@ -96,8 +96,10 @@ class SmokeScene : public engine::Node3D {
     const struct {
       double lat, lon;
       glm::vec4 colour;
-    } slabs[] = {{35, -10, {0.85f, 0.55f, 0.25f, 1}}, {10, 20, {0.35f, 0.7f, 0.3f, 1}},
-                 {-20, -25, {0.8f, 0.75f, 0.35f, 1}}, {50, 15, {0.6f, 0.45f, 0.3f, 1}},
+    } slabs[] = {{35, -10, {0.85f, 0.55f, 0.25f, 1}},
+                 {10, 20, {0.35f, 0.7f, 0.3f, 1}},
+                 {-20, -25, {0.8f, 0.75f, 0.35f, 1}},
+                 {50, 15, {0.6f, 0.45f, 0.3f, 1}},
                  {0, -5, {0.4f, 0.6f, 0.25f, 1}}};
     int n = 1;
     for (const auto& s : slabs) {
@@ -214,6 +216,8 @@ class SmokeScene : public engine::Node3D {
 
 }  // namespace
 
-void add_smoke_scene(engine::SceneTree& tree) { tree.root()->add_child(std::make_unique<SmokeScene>()); }
+void add_smoke_scene(engine::SceneTree& tree) {
+  tree.root()->add_child(std::make_unique<SmokeScene>());
+}
 
 }  // namespace drift

@@ -49,8 +49,8 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
     renderer->begin_interface_frame(gui.font_generation());
     renderer->draw_interface(gui.draw());
 
-    if (!options.screenshot.empty() &&
-        std::chrono::duration<double>(clock::now() - started).count() >= options.screenshot_at.value_or(0.0)) {
+    if (!options.screenshot.empty() && std::chrono::duration<double>(clock::now() - started).count() >=
+                                           options.screenshot_at.value_or(0.0)) {
       const bool saved = renderer->screenshot_png(options.screenshot);
       if (saved) {
         engine::print_parts("Screenshot saved: ", options.screenshot);

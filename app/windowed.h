@@ -5,7 +5,7 @@
 namespace engine {
 class Gui;
 class SceneTree;
-}
+}  // namespace engine
 
 namespace drift {
 

@@ -138,7 +138,8 @@ class PuzzleWorld {
 };
 
 // Allocations per timed tick between the two counts.
-void report_allocations_per_tick(benchmark::State& state, const AllocCounts& before, const AllocCounts& after) {
+void report_allocations_per_tick(benchmark::State& state, const AllocCounts& before,
+                                 const AllocCounts& after) {
   const double ticks = static_cast<double>(state.iterations());
   state.counters["allocs_per_tick"] = static_cast<double>(after.news - before.news) / ticks;
   if (counts_mallocs()) {

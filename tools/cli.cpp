@@ -17,7 +17,8 @@ namespace {
 // The commands and their options, one line each.
 void print_usage() {
   engine::print("usage: continental-drift-tools <command> [options]");
-  engine::print("  build-content [--source DIR] [--content DIR]  rebuild the game content from tools/source/");
+  engine::print(
+      "  build-content [--source DIR] [--content DIR]  rebuild the game content from tools/source/");
   engine::print("  preview-geography FILE.png [--source DIR]  draw the bodies over the Earth image");
   engine::print("  make-textures [--out DIR] [--earth FILE] [--source DIR]  write the build-time textures");
   engine::print("  help                                 show this");

@@ -106,7 +106,8 @@ void Global::on_ready() {
   if (!mini_puzzle.has("rewarded")) {
     mini_puzzle.set("rewarded", default_mini_puzzle().get("rewarded"));
   }
-  engine::print_parts("minipuzzle file loaded: ", fs::absolute(engine::user_data_dir() / kMiniPuzzleFile).string());
+  engine::print_parts("minipuzzle file loaded: ",
+                      fs::absolute(engine::user_data_dir() / kMiniPuzzleFile).string());
   load_or_create(kBestTimesFile, "Initial best_times file saved", best_times, Dictionary());
   load_or_create(kSuperBestTimesFile, "Initial super_best_times file saved", super_best_times, Array());
   mini_puzzle_total = misc.get("total_puzzles").as_int(0);
@@ -114,7 +115,9 @@ void Global::on_ready() {
   apply_brightness();
 }
 
-void Global::on_exit_tree() { thread.join(); }
+void Global::on_exit_tree() {
+  thread.join();
+}
 
 void Global::detect_platform() {
   is_mobile = engine::is_touchscreen_available();
@@ -123,14 +126,17 @@ void Global::detect_platform() {
   clouds_rotation_factor = is_mobile ? 0.00002 : 0.00001;
 }
 
-bool Global::is_iOS() const { return engine::os_name() == "iOS"; }
+bool Global::is_iOS() const {
+  return engine::os_name() == "iOS";
+}
 
 bool Global::read_misc() {
   const fs::path path = engine::packaged_file("data/misc.res");
   engine::ParseResult parsed = engine::read_notation_file(path);
   if (!parsed.ok() || !parsed.value->is_dictionary()) {
     // The game cannot start without its own package; say what is wrong and stop.
-    engine::print_parts("Cannot start: ", parsed.ok() ? path.string() + " holds no dictionary" : parsed.error.message());
+    engine::print_parts("Cannot start: ",
+                        parsed.ok() ? path.string() + " holds no dictionary" : parsed.error.message());
     if (tree()) {
       tree()->quit(1);
     }
@@ -196,8 +202,8 @@ void Global::set_aside(std::string_view file, const std::string& reason) {
   }
   fs::rename(path, kept, ec);
   if (ec) {
-    engine::print_parts("Save file ", path.string(), " cannot be read (", reason, ") nor moved aside (", ec.message(),
-                        "); starting from defaults");
+    engine::print_parts("Save file ", path.string(), " cannot be read (", reason, ") nor moved aside (",
+                        ec.message(), "); starting from defaults");
     return;
   }
   engine::print_parts("Save file ", path.string(), " cannot be read (", reason, "); kept as ", kept.string(),
@@ -205,13 +211,22 @@ void Global::set_aside(std::string_view file, const std::string& reason) {
 }
 
 void Global::write_save(std::string_view file, const Value& value) {
-  engine::write_text_file_atomic(engine::user_data_dir() / file, engine::to_notation(value), before_replace_hook);
+  engine::write_text_file_atomic(engine::user_data_dir() / file, engine::to_notation(value),
+                                 before_replace_hook);
 }
 
-void Global::save_settings() { write_save(kSettingsFile, Value(settings)); }
-void Global::save_minipuzzle() { write_save(kMiniPuzzleFile, Value(mini_puzzle)); }
-void Global::save_best_times() { write_save(kBestTimesFile, Value(best_times)); }
-void Global::save_super_best_times() { write_save(kSuperBestTimesFile, Value(super_best_times)); }
+void Global::save_settings() {
+  write_save(kSettingsFile, Value(settings));
+}
+void Global::save_minipuzzle() {
+  write_save(kMiniPuzzleFile, Value(mini_puzzle));
+}
+void Global::save_best_times() {
+  write_save(kBestTimesFile, Value(best_times));
+}
+void Global::save_super_best_times() {
+  write_save(kSuperBestTimesFile, Value(super_best_times));
+}
 
 void Global::reloadSettings() {
   Value stored;
@@ -295,7 +310,9 @@ std::int64_t Global::progress(std::string_view key) const {
   return default_mini_puzzle().get(std::string(key)).as_int();
 }
 
-void Global::set_progress(std::string_view key, std::int64_t value) { mini_puzzle.set(std::string(key), Value(value)); }
+void Global::set_progress(std::string_view key, std::int64_t value) {
+  mini_puzzle.set(std::string(key), Value(value));
+}
 
 // ---- services
 
@@ -380,6 +397,8 @@ void Global::reload_done() {
   engine::print("Wait to finish done!");
 }
 
-engine::Node* Global::world() const { return tree() ? tree()->root()->get_node_or_null("universe") : nullptr; }
+engine::Node* Global::world() const {
+  return tree() ? tree()->root()->get_node_or_null("universe") : nullptr;
+}
 
 }  // namespace drift

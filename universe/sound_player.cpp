@@ -14,7 +14,9 @@ namespace {
 constexpr std::string_view kClick = "mouse_click";
 }
 
-SoundPlayer::SoundPlayer() : engine::Node("SoundPlayer") { set_process_mode(engine::ProcessMode::Always); }
+SoundPlayer::SoundPlayer() : engine::Node("SoundPlayer") {
+  set_process_mode(engine::ProcessMode::Always);
+}
 
 void SoundPlayer::initSounds() {
   const std::filesystem::path path = engine::packaged_file("data/sounds.res");

@@ -18,12 +18,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/png_encode.h"
 #include "engine/assets/generated_texture.h"
 #include "engine/assets/scene_extras.h"
 #include "engine/assets/scene_file.h"
 #include "engine/core/file_io.h"
 #include "engine/notation/notation.h"
+#include "engine/scene/png_encode.h"
 
 namespace engine {
 namespace {

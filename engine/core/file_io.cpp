@@ -58,7 +58,8 @@ void sync_directory(const fs::path& dir) {
 
 }  // namespace
 
-bool write_text_file_atomic(const fs::path& path, std::string_view text, const BeforeReplaceHook& before_replace) {
+bool write_text_file_atomic(const fs::path& path, std::string_view text,
+                            const BeforeReplaceHook& before_replace) {
   const fs::path dir = path.parent_path();
   std::string pattern = (dir / (path.filename().string() + ".tmp-XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
@@ -83,8 +84,10 @@ bool write_text_file_atomic(const fs::path& path, std::string_view text, const B
     return false;
   }
   // mkstemp makes the file private; save files are ordinary user files.
-  fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                 fs::perms::others_read, ignored);
+  fs::permissions(
+      temporary,
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+      ignored);
   std::error_code renamed;
   fs::rename(temporary, path, renamed);
   if (renamed) {

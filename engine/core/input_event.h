@@ -32,7 +32,21 @@ constexpr int Alt = 312;
 enum class MouseButton : std::uint8_t { None, Left, Right, Middle, WheelUp, WheelDown };
 
 // Gamepad buttons and sticks, named by position (south is A on most pads).
-enum class JoyButton : std::uint8_t { None, South, East, West, North, Start, Back, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight };
+enum class JoyButton : std::uint8_t {
+  None,
+  South,
+  East,
+  West,
+  North,
+  Start,
+  Back,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight
+};
 enum class JoyAxis : std::uint8_t { None, LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight };
 
 enum class InputType : std::uint8_t {

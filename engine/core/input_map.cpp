@@ -11,7 +11,8 @@ InputMap InputMap::with_default_actions() {
   auto key_and_stick = [&](const char* name, std::initializer_list<int> keys, JoyAxis axis, float sign,
                            JoyButton pad) {
     m.add_action(name);
-    for (int k : keys) m.bind_key(name, k);
+    for (int k : keys)
+      m.bind_key(name, k);
     if (axis != JoyAxis::None) {
       InputBinding b;
       b.type = InputType::JoyAxis;
@@ -43,14 +44,17 @@ InputMap InputMap::with_default_actions() {
 }
 
 void InputMap::add_action(std::string_view name, float deadzone) {
-  if (find(name)) return;
+  if (find(name))
+    return;
   Action a;
   a.name = std::string(name);
   a.deadzone = deadzone;
   actions_.push_back(std::move(a));
 }
 
-bool InputMap::has_action(std::string_view name) const { return find(name) != nullptr; }
+bool InputMap::has_action(std::string_view name) const {
+  return find(name) != nullptr;
+}
 
 void InputMap::bind(std::string_view name, InputBinding binding) {
   Action* a = find(name);
@@ -70,7 +74,8 @@ void InputMap::bind_key(std::string_view name, int key_code) {
 
 InputMap::Action* InputMap::find(std::string_view name) {
   for (auto& a : actions_) {
-    if (a.name == name) return &a;
+    if (a.name == name)
+      return &a;
   }
   return nullptr;
 }
@@ -99,15 +104,18 @@ bool InputMap::matches(const InputBinding& b, const InputEvent& e) {
 
 bool InputMap::event_is_action(const InputEvent& event, std::string_view name) const {
   const Action* a = find(name);
-  if (!a) return false;
-  return std::any_of(a->bindings.begin(), a->bindings.end(), [&](const InputBinding& b) { return matches(b, event); });
+  if (!a)
+    return false;
+  return std::any_of(a->bindings.begin(), a->bindings.end(),
+                     [&](const InputBinding& b) { return matches(b, event); });
 }
 
 void InputMap::update_from_holds(Action& a) {
   bool down = a.code_hold.down;
   float strength = down ? a.code_hold.strength : 0.0f;
   for (const Hold& h : a.holds) {
-    if (!h.down) continue;
+    if (!h.down)
+      continue;
     down = true;
     strength = std::max(strength, h.strength);
   }
@@ -129,13 +137,15 @@ void InputMap::set_state(Action& a, bool down, float strength) {
 }
 
 bool InputMap::handle_event(const InputEvent& event) {
-  if (event.type == InputType::Key && event.echo) return false;
+  if (event.type == InputType::Key && event.echo)
+    return false;
   bool matched = false;
   for (auto& a : actions_) {
     bool touched = false;
     for (std::size_t i = 0; i < a.bindings.size(); ++i) {
       const InputBinding& b = a.bindings[i];
-      if (!matches(b, event)) continue;
+      if (!matches(b, event))
+        continue;
       touched = true;
       Hold& h = a.holds[i];
       if (event.type == InputType::JoyAxis) {
@@ -148,7 +158,8 @@ bool InputMap::handle_event(const InputEvent& event) {
         h.strength = event.pressed ? 1.0f : 0.0f;
       }
     }
-    if (touched) update_from_holds(a);
+    if (touched)
+      update_from_holds(a);
     matched |= touched;
   }
   return matched;
@@ -157,7 +168,8 @@ bool InputMap::handle_event(const InputEvent& event) {
 void InputMap::action_press(std::string_view name, float strength) {
   Action* a = find(name);
   assert(a && "action_press: unknown action");
-  if (!a) return;
+  if (!a)
+    return;
   a->code_hold = {true, strength};
   update_from_holds(*a);
 }
@@ -165,7 +177,8 @@ void InputMap::action_press(std::string_view name, float strength) {
 void InputMap::action_release(std::string_view name) {
   Action* a = find(name);
   assert(a && "action_release: unknown action");
-  if (!a) return;
+  if (!a)
+    return;
   a->code_hold = {};
   update_from_holds(*a);
 }
@@ -177,13 +190,15 @@ bool InputMap::is_action_pressed(std::string_view name) const {
 
 bool InputMap::is_action_just_pressed(std::string_view name) const {
   const Action* a = find(name);
-  if (!a || !a->pressed) return false;
+  if (!a || !a->pressed)
+    return false;
   return in_tick_ ? a->pressed_tick == tick_ : a->pressed_frame == frame_;
 }
 
 bool InputMap::is_action_just_released(std::string_view name) const {
   const Action* a = find(name);
-  if (!a || a->pressed || !a->ever_released) return false;
+  if (!a || a->pressed || !a->ever_released)
+    return false;
   return in_tick_ ? a->released_tick == tick_ : a->released_frame == frame_;
 }
 
@@ -195,7 +210,8 @@ float InputMap::get_action_strength(std::string_view name) const {
 void InputMap::release_all() {
   for (auto& a : actions_) {
     a.code_hold = {};
-    for (Hold& h : a.holds) h = {};
+    for (Hold& h : a.holds)
+      h = {};
     set_state(a, false, 0);
   }
 }

@@ -13,8 +13,10 @@ namespace {
 // A '/' would split the name when a path is read; it becomes '_' (asset
 // files may carry such names).
 std::string valid_name(std::string name) {
-  if (name.empty()) return "Node";
-  if (name.find('/') == std::string::npos) return name;
+  if (name.empty())
+    return "Node";
+  if (name.find('/') == std::string::npos)
+    return name;
   std::string fixed = name;
   std::replace(fixed.begin(), fixed.end(), '/', '_');
   print_parts("Node name \"", name, "\" holds '/': renamed to \"", fixed, "\"");
@@ -27,7 +29,8 @@ Node::Node(std::string name) : name_(valid_name(std::move(name))) {}
 
 Node::~Node() {
   // Children go first, deepest first, while their parent still exists.
-  while (!children_.empty()) children_.pop_back();
+  while (!children_.empty())
+    children_.pop_back();
 }
 
 void Node::set_name(std::string name) {
@@ -40,16 +43,19 @@ std::string Node::unique_child_name(std::string wanted, const Node* except) cons
     return std::any_of(children_.begin(), children_.end(),
                        [&](const auto& c) { return c.get() != except && c->name_ == n; });
   };
-  if (!taken(wanted)) return wanted;
+  if (!taken(wanted))
+    return wanted;
   for (int i = 2;; ++i) {
     std::string candidate = wanted + std::to_string(i);
-    if (!taken(candidate)) return candidate;
+    if (!taken(candidate))
+      return candidate;
   }
 }
 
 std::string Node::path() const {
   std::vector<const Node*> chain;
-  for (const Node* n = this; n; n = n->parent_) chain.push_back(n);
+  for (const Node* n = this; n; n = n->parent_)
+    chain.push_back(n);
   std::string p;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     p += '/';
@@ -58,26 +64,32 @@ std::string Node::path() const {
   return p;
 }
 
-Node* Node::child(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+Node* Node::child(std::size_t index) const {
+  return index < children_.size() ? children_[index].get() : nullptr;
+}
 
 std::vector<Node*> Node::children() const {
   std::vector<Node*> out;
   out.reserve(children_.size());
-  for (const auto& c : children_) out.push_back(c.get());
+  for (const auto& c : children_)
+    out.push_back(c.get());
   return out;
 }
 
 int Node::index() const {
-  if (!parent_) return -1;
+  if (!parent_)
+    return -1;
   for (std::size_t i = 0; i < parent_->children_.size(); ++i) {
-    if (parent_->children_[i].get() == this) return static_cast<int>(i);
+    if (parent_->children_[i].get() == this)
+      return static_cast<int>(i);
   }
   return -1;
 }
 
 bool Node::is_ancestor_of(const Node* other) const {
   for (const Node* n = other ? other->parent_ : nullptr; n; n = n->parent_) {
-    if (n == this) return true;
+    if (n == this)
+      return true;
   }
   return false;
 }
@@ -102,10 +114,12 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
 std::unique_ptr<Node> Node::remove_child(Node* child) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
   if (it == children_.end()) {
-    print_parts("remove_child: ", child ? child->name() : std::string("(null)"), " is not a child of ", path());
+    print_parts("remove_child: ", child ? child->name() : std::string("(null)"), " is not a child of ",
+                path());
     return nullptr;
   }
-  if (tree_) child->propagate_exit();
+  if (tree_)
+    child->propagate_exit();
   // propagate_exit may have changed the child list; look the child up again.
   it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
   std::unique_ptr<Node> owned = std::move(*it);
@@ -117,17 +131,20 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
 
 void Node::move_child(Node* child, std::size_t to_index) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
-  if (it == children_.end()) return;
+  if (it == children_.end())
+    return;
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
   to_index = std::min(to_index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(to_index), std::move(owned));
-  if (tree_) tree_->structure_changed();
+  if (tree_)
+    tree_->structure_changed();
   on_children_changed();
 }
 
 void Node::queue_free() {
-  if (queued_for_deletion_) return;
+  if (queued_for_deletion_)
+    return;
   if (tree_ && tree_->root() == this) {
     print("queue_free: the root node stays");
     return;
@@ -139,25 +156,29 @@ void Node::queue_free() {
   }
   // Outside a tree nothing walks us; a node with a parent is removed from
   // it, a topmost node belongs to whoever holds it and is only marked.
-  if (parent_) parent_->remove_child(this).reset();
+  if (parent_)
+    parent_->remove_child(this).reset();
 }
 
 Node* Node::get_node_or_null(std::string_view path) const {
   const Node* at = this;
   if (!path.empty() && path.front() == '/') {
-    while (at->parent_) at = at->parent_;
+    while (at->parent_)
+      at = at->parent_;
     path.remove_prefix(1);
     // The first element names the topmost node itself.
     const auto slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
-    if (first != at->name_) return nullptr;
+    if (first != at->name_)
+      return nullptr;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   }
   while (!path.empty()) {
     const auto slash = path.find('/');
     const std::string_view part = path.substr(0, slash);
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
+    if (part.empty() || part == ".")
+      continue;
     if (part == "..") {
       at = at->parent_;
     } else {
@@ -170,33 +191,42 @@ Node* Node::get_node_or_null(std::string_view path) const {
       }
       at = next;
     }
-    if (!at) return nullptr;
+    if (!at)
+      return nullptr;
   }
   return const_cast<Node*>(at);
 }
 
 Node* Node::get_node(std::string_view path) const {
   Node* n = get_node_or_null(path);
-  if (!n) print_parts("Node not found: \"", std::string(path), "\" (relative to ", this->path(), ")");
+  if (!n)
+    print_parts("Node not found: \"", std::string(path), "\" (relative to ", this->path(), ")");
   return n;
 }
 
 Node* Node::find_node(std::string_view name, bool recursive) const {
   // Depth first: a child, then everything under it, then the next child.
   for (const auto& c : children_) {
-    if (c->name_ == name) return c.get();
-    if (!recursive) continue;
-    if (Node* found = c->find_node(name, true)) return found;
+    if (c->name_ == name)
+      return c.get();
+    if (!recursive)
+      continue;
+    if (Node* found = c->find_node(name, true))
+      return found;
   }
   return nullptr;
 }
 
 bool Node::can_process() const {
-  if (!tree_) return false;
-  if (!tree_->paused()) return true;
+  if (!tree_)
+    return false;
+  if (!tree_->paused())
+    return true;
   for (const Node* n = this; n; n = n->parent_) {
-    if (n->process_mode_ == ProcessMode::Always) return true;
-    if (n->process_mode_ == ProcessMode::Pausable) return false;
+    if (n->process_mode_ == ProcessMode::Always)
+      return true;
+    if (n->process_mode_ == ProcessMode::Pausable)
+      return false;
   }
   return false;
 }
@@ -204,21 +234,25 @@ bool Node::can_process() const {
 void Node::propagate_enter(SceneTree* tree) {
   tree_ = tree;
   // Freed while outside any tree: the tree it enters finishes the job.
-  if (queued_for_deletion_) tree->queue_delete(this);
+  if (queued_for_deletion_)
+    tree->queue_delete(this);
   on_enter_tree();
   tree_entered.emit();
   // Children may be added by the hook above; walk the list as it is now.
   for (std::size_t i = 0; i < children_.size(); ++i) {
-    if (!children_[i]->tree_) children_[i]->propagate_enter(tree);
+    if (!children_[i]->tree_)
+      children_[i]->propagate_enter(tree);
   }
 }
 
 void Node::propagate_ready() {
   // Children are ready before their parent, as a parent's ready may use them.
   for (std::size_t i = 0; i < children_.size(); ++i) {
-    if (children_[i]->tree_ && !children_[i]->ready_) children_[i]->propagate_ready();
+    if (children_[i]->tree_ && !children_[i]->ready_)
+      children_[i]->propagate_ready();
   }
-  if (!tree_ || ready_) return;
+  if (!tree_ || ready_)
+    return;
   ready_ = true;
   on_ready();
   ready_signal.emit();
@@ -226,7 +260,8 @@ void Node::propagate_ready() {
 
 void Node::propagate_exit() {
   for (std::size_t i = children_.size(); i-- > 0;) {
-    if (i < children_.size() && children_[i]->tree_) children_[i]->propagate_exit();
+    if (i < children_.size() && children_[i]->tree_)
+      children_[i]->propagate_exit();
   }
   tree_exiting.emit();
   on_exit_tree();

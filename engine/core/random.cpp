@@ -3,7 +3,8 @@
 namespace engine {
 
 std::int64_t Random::randi_range(std::int64_t lo, std::int64_t hi) {
-  if (lo > hi) std::swap(lo, hi);
+  if (lo > hi)
+    std::swap(lo, hi);
   std::uniform_int_distribution<std::int64_t> d(lo, hi);
   return d(engine_);
 }
@@ -18,8 +19,12 @@ Random& random_source() {
   return source;
 }
 
-void seed_random_source(std::uint64_t seed) { random_source().seed(seed); }
+void seed_random_source(std::uint64_t seed) {
+  random_source().seed(seed);
+}
 
-Random make_random_generator() { return Random(random_source().next_u64()); }
+Random make_random_generator() {
+  return Random(random_source().next_u64());
+}
 
 }  // namespace engine

@@ -34,7 +34,8 @@ void SceneTree::rebuild_order() {
     Node* n = stack.back();
     stack.pop_back();
     order_.push_back(n);
-    for (std::size_t i = n->children_.size(); i-- > 0;) stack.push_back(n->children_[i].get());
+    for (std::size_t i = n->children_.size(); i-- > 0;)
+      stack.push_back(n->children_[i].get());
   }
   order_dirty_ = false;
 }
@@ -49,7 +50,8 @@ bool SceneTree::skip(Node* n) const {
 
 template <typename F>
 void SceneTree::walk(F&& visit, bool reverse) {
-  if (order_dirty_) rebuild_order();
+  if (order_dirty_)
+    rebuild_order();
   ++walking_;
   // Index over the order as it was when the walk began; nodes added during
   // the walk join the next one.
@@ -58,8 +60,10 @@ void SceneTree::walk(F&& visit, bool reverse) {
   for (std::size_t k = 0; k < n; ++k) {
     // A structural change rebuilds order_ only after the walk, so indices stay valid.
     Node* node = order[reverse ? n - 1 - k : k];
-    if (skip(node)) continue;
-    if (!visit(node)) break;
+    if (skip(node))
+      continue;
+    if (!visit(node))
+      break;
   }
   if (--walking_ == 0) {
     removed_during_walk_.clear();
@@ -73,7 +77,8 @@ void SceneTree::walk(F&& visit, bool reverse) {
 }
 
 void SceneTree::node_removed(Node* node) {
-  if (walking_ > 0) removed_during_walk_.push_back(node);
+  if (walking_ > 0)
+    removed_during_walk_.push_back(node);
   // A node that leaves the tree belongs to whoever took it; it is no longer ours to free.
   delete_queue_.erase(std::remove(delete_queue_.begin(), delete_queue_.end(), node), delete_queue_.end());
 }
@@ -91,7 +96,8 @@ void SceneTree::structure_changed() {
 
 void SceneTree::frame(double delta) {
   // A stalled or broken timer source must not poison the clock or the tick count.
-  if (!std::isfinite(delta) || delta < 0) delta = 0;
+  if (!std::isfinite(delta) || delta < 0)
+    delta = 0;
   ++process_frames_;
   clock_.advance(delta);
   input_map_.begin_frame(process_frames_);
@@ -102,7 +108,8 @@ void SceneTree::frame(double delta) {
     std::lock_guard lock(deferred_mutex_);
     std::swap(input_batch_, pending_input_);
   }
-  for (const InputEvent& e : input_batch_) dispatch_input(e);
+  for (const InputEvent& e : input_batch_)
+    dispatch_input(e);
 
   accumulator_ += delta;
   int ticks = 0;
@@ -112,7 +119,8 @@ void SceneTree::frame(double delta) {
     ++ticks;
   }
   // Past the cap the rest of the lag is dropped, so the next frame runs at the normal rate.
-  if (ticks == kMaxTicksPerFrame && accumulator_ + 1e-9 >= kPhysicsDelta) accumulator_ = 0;
+  if (ticks == kMaxTicksPerFrame && accumulator_ + 1e-9 >= kPhysicsDelta)
+    accumulator_ = 0;
 
   process_nodes(delta);
   flush_deferred();
@@ -120,7 +128,8 @@ void SceneTree::frame(double delta) {
 }
 
 void SceneTree::run_ticks(int n) {
-  for (int i = 0; i < n && !quit_requested_; ++i) frame(kPhysicsDelta);
+  for (int i = 0; i < n && !quit_requested_; ++i)
+    frame(kPhysicsDelta);
 }
 
 void SceneTree::physics_tick() {
@@ -128,7 +137,8 @@ void SceneTree::physics_tick() {
   in_physics_tick_ = true;
   input_map_.begin_physics_tick(physics_frames_);
   walk([&](Node* node) {
-    if (node->physics_process_enabled_ && node->can_process()) node->on_physics_process(kPhysicsDelta);
+    if (node->physics_process_enabled_ && node->can_process())
+      node->on_physics_process(kPhysicsDelta);
     return true;
   });
   if (!paused_ && !steppers_.empty()) {
@@ -137,7 +147,8 @@ void SceneTree::physics_tick() {
     // its capacity, so a steady tick allocates nothing.
     step_batch_.assign(steppers_.begin(), steppers_.end());
     for (const std::shared_ptr<StepperEntry>& s : step_batch_) {
-      if (s->live) s->fn(kPhysicsDelta);
+      if (s->live)
+        s->fn(kPhysicsDelta);
     }
     step_batch_.clear();
   }
@@ -147,7 +158,8 @@ void SceneTree::physics_tick() {
 
 void SceneTree::process_nodes(double delta) {
   walk([&](Node* node) {
-    if (node->process_enabled_ && node->can_process()) node->on_process(delta);
+    if (node->process_enabled_ && node->can_process())
+      node->on_process(delta);
     return true;
   });
 }
@@ -160,28 +172,33 @@ void SceneTree::push_input(const InputEvent& event) {
 }
 
 void SceneTree::dispatch_input(const InputEvent& event) {
-  if (event.type == InputType::Key || event.type == InputType::MouseButton || event.type == InputType::Touch ||
-      event.type == InputType::JoyButton || event.type == InputType::JoyAxis) {
+  if (event.type == InputType::Key || event.type == InputType::MouseButton ||
+      event.type == InputType::Touch || event.type == InputType::JoyButton ||
+      event.type == InputType::JoyAxis) {
     input_map_.handle_event(event);
   }
   input_handled_ = false;
   walk(
       [&](Node* node) {
-        if (node->can_process()) node->on_input(event);
+        if (node->can_process())
+          node->on_input(event);
         return !input_handled_;
       },
       true);
-  if (!input_handled_ && gui_handler_ && gui_handler_(event)) input_handled_ = true;
+  if (!input_handled_ && gui_handler_ && gui_handler_(event))
+    input_handled_ = true;
   if (!input_handled_) {
     // Deepest and last nodes hear unhandled input first, as they are drawn on top.
     walk(
         [&](Node* node) {
-          if (node->can_process()) node->on_unhandled_input(event);
+          if (node->can_process())
+            node->on_unhandled_input(event);
           return !input_handled_;
         },
         true);
   }
-  if (!input_handled_ && !paused_ && event.is_pointer() && pick_handler_) pick_handler_(event);
+  if (!input_handled_ && !paused_ && event.is_pointer() && pick_handler_)
+    pick_handler_(event);
 }
 
 // ---------------------------------------------------------------- services
@@ -194,7 +211,8 @@ int SceneTree::add_physics_stepper(Stepper stepper) {
 
 void SceneTree::remove_physics_stepper(int id) {
   auto gone = [&](const std::shared_ptr<StepperEntry>& s) {
-    if (s->id != id) return false;
+    if (s->id != id)
+      return false;
     s->live = false;
     return true;
   };
@@ -212,15 +230,19 @@ void SceneTree::flush_deferred() {
   for (int round = 0; round < 64; ++round) {
     {
       std::lock_guard lock(deferred_mutex_);
-      if (deferred_.empty()) return;
+      if (deferred_.empty())
+        return;
       deferred_batch_.clear();
       std::swap(deferred_batch_, deferred_);
     }
-    for (auto& fn : deferred_batch_) fn();
+    for (auto& fn : deferred_batch_)
+      fn();
   }
 }
 
-void SceneTree::queue_delete(Node* node) { delete_queue_.push_back(node); }
+void SceneTree::queue_delete(Node* node) {
+  delete_queue_.push_back(node);
+}
 
 void SceneTree::delete_queued() {
   // One node at a time: an exit hook may free or queue other nodes, and a node
@@ -234,7 +256,8 @@ void SceneTree::delete_queued() {
     for (Node* p = n->parent_; p && !ancestor_queued; p = p->parent_) {
       ancestor_queued = p->queued_for_deletion_;
     }
-    if (ancestor_queued) continue;
+    if (ancestor_queued)
+      continue;
     n->parent_->remove_child(n).reset();
   }
 }
@@ -246,7 +269,8 @@ void SceneTree::quit(int exit_code) {
 
 void SceneTree::notify_focus(bool focused) {
   focused_ = focused;
-  if (!focused) input_map_.release_all();
+  if (!focused)
+    input_map_.release_all();
   walk([&](Node* node) {
     node->on_focus_changed(focused);
     return true;

@@ -30,7 +30,8 @@ class Signal {
   }
   ~Signal() {
     // A callback may destroy the signal's holder: tell the emits still running.
-    for (Emit* e = emits_; e; e = e->outer) e->destroyed = true;
+    for (Emit* e = emits_; e; e = e->outer)
+      e->destroyed = true;
   }
 
   // Connects a callback; returns its id. key and owner are optional.
@@ -43,27 +44,33 @@ class Signal {
 
   void disconnect(ConnectionId id) {
     for (auto& s : slots_) {
-      if (s.id == id) s.live = false;
+      if (s.id == id)
+        s.live = false;
     }
     compact();
   }
 
   // The empty key names no connection.
   void disconnect(const std::string& key) {
-    if (key.empty()) return;
+    if (key.empty())
+      return;
     for (auto& s : slots_) {
-      if (s.key == key) s.live = false;
+      if (s.key == key)
+        s.live = false;
     }
     compact();
   }
 
   bool is_connected(ConnectionId id) const {
-    return std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.live && s.id == id && alive(s); });
+    return std::any_of(slots_.begin(), slots_.end(),
+                       [&](const Slot& s) { return s.live && s.id == id && alive(s); });
   }
 
   bool is_connected(const std::string& key) const {
-    if (key.empty()) return false;
-    return std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.live && s.key == key && alive(s); });
+    if (key.empty())
+      return false;
+    return std::any_of(slots_.begin(), slots_.end(),
+                       [&](const Slot& s) { return s.live && s.key == key && alive(s); });
   }
 
   std::size_t connection_count() const {
@@ -79,14 +86,16 @@ class Signal {
     emits_ = &self;
     const std::size_t n = slots_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      if (!slots_[i].live) continue;
+      if (!slots_[i].live)
+        continue;
       if (!alive(slots_[i])) {
         slots_[i].live = false;
         continue;
       }
       Callback fn = slots_[i].fn;  // the slot vector may grow during the call
       fn(args...);
-      if (self.destroyed) return;
+      if (self.destroyed)
+        return;
     }
     emits_ = self.outer;
     compact();
@@ -116,8 +125,10 @@ class Signal {
   };
 
   void compact() {
-    if (emits_) return;
-    slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.live; }), slots_.end());
+    if (emits_)
+      return;
+    slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.live; }),
+                 slots_.end());
   }
 
   std::vector<Slot> slots_;

@@ -12,7 +12,8 @@ void Worker::start(std::function<void()> job) {
 }
 
 void Worker::join() {
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable())
+    thread_.join();
 }
 
 }  // namespace engine

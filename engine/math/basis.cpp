@@ -11,8 +11,8 @@ namespace {
 constexpr double kGimbalEpsilon = 1e-12;
 
 // Element-wise builder in textbook row order, stored column-major.
-glm::dmat3 rows(double a00, double a01, double a02, double a10, double a11, double a12, double a20, double a21,
-                double a22) {
+glm::dmat3 rows(double a00, double a01, double a02, double a10, double a11, double a12, double a20,
+                double a21, double a22) {
   glm::dmat3 r;
   r[0] = Vec3(a00, a10, a20);
   r[1] = Vec3(a01, a11, a21);
@@ -31,7 +31,8 @@ Vec3 any_perpendicular(Vec3 v) {
 
 Basis Basis::from_axis_angle(Vec3 axis, double radians) {
   const double len = glm::length(axis);
-  if (!(len > 0.0)) return Basis();
+  if (!(len > 0.0))
+    return Basis();
   const Vec3 a = axis / len;
   const double c = std::cos(radians);
   const double s = std::sin(radians);
@@ -47,24 +48,30 @@ Basis Basis::from_euler(Vec3 e) {
   const double cz = std::cos(e.z), sz = std::sin(e.z);
   // Ry · Rx · Rz multiplied out.
   return Basis(rows(cy * cz + sy * sx * sz, -cy * sz + sy * sx * cz, sy * cx,  //
-                    cx * sz, cx * cz, -sx,                                    //
+                    cx * sz, cx * cz, -sx,                                     //
                     -sy * cz + cy * sx * sz, sy * sz + cy * sx * cz, cy * cx));
 }
 
-Basis Basis::from_scale(Vec3 s) { return Basis(Vec3(s.x, 0, 0), Vec3(0, s.y, 0), Vec3(0, 0, s.z)); }
+Basis Basis::from_scale(Vec3 s) {
+  return Basis(Vec3(s.x, 0, 0), Vec3(0, s.y, 0), Vec3(0, 0, s.z));
+}
 
-Basis Basis::from_quat(const Quat& q) { return Basis(glm::mat3_cast(glm::normalize(q))); }
+Basis Basis::from_quat(const Quat& q) {
+  return Basis(glm::mat3_cast(glm::normalize(q)));
+}
 
 Basis Basis::looking_at(Vec3 direction, Vec3 up) {
   const double len = glm::length(direction);
-  if (!(len > 0.0)) return Basis();
+  if (!(len > 0.0))
+    return Basis();
   const Vec3 z = -direction / len;
   Vec3 x = glm::cross(up, z);
   double xl = glm::length(x);
   if (!(xl > 1e-9 * glm::length(up))) {
     // up is parallel to the view (or zero): use the world axis least aligned with it.
     const Vec3 a = glm::abs(z);
-    const Vec3 fallback = a.y <= a.x && a.y <= a.z ? Vec3(0, 1, 0) : (a.z <= a.x ? Vec3(0, 0, 1) : Vec3(1, 0, 0));
+    const Vec3 fallback =
+        a.y <= a.x && a.y <= a.z ? Vec3(0, 1, 0) : (a.z <= a.x ? Vec3(0, 0, 1) : Vec3(1, 0, 0));
     x = glm::cross(fallback, z);
     xl = glm::length(x);
   }
@@ -78,15 +85,19 @@ Vec3 Basis::get_euler() const {
   const double m12 = o.at(1, 2);
   const double cos_x = std::hypot(o.at(0, 2), o.at(2, 2));
   if (cos_x > kGimbalEpsilon) {
-    return Vec3(std::atan2(-m12, cos_x), std::atan2(o.at(0, 2), o.at(2, 2)), std::atan2(o.at(1, 0), o.at(1, 1)));
+    return Vec3(std::atan2(-m12, cos_x), std::atan2(o.at(0, 2), o.at(2, 2)),
+                std::atan2(o.at(1, 0), o.at(1, 1)));
   }
   // Gimbal lock: put the whole turn about the shared axis into y.
   const double half_pi = std::acos(0.0);
-  if (m12 < 0) return Vec3(half_pi, std::atan2(o.at(0, 1), o.at(0, 0)), 0.0);
+  if (m12 < 0)
+    return Vec3(half_pi, std::atan2(o.at(0, 1), o.at(0, 0)), 0.0);
   return Vec3(-half_pi, -std::atan2(o.at(0, 1), o.at(0, 0)), 0.0);
 }
 
-Quat Basis::get_quat() const { return glm::normalize(glm::quat_cast(orthonormalized().m)); }
+Quat Basis::get_quat() const {
+  return glm::normalize(glm::quat_cast(orthonormalized().m));
+}
 
 Basis Basis::orthonormalized() const {
   Vec3 x = m[0], y = m[1], z = m[2];
@@ -110,7 +121,8 @@ Basis Basis::slerp(const Basis& to, double t) const {
 bool Basis::is_equal_approx(const Basis& o, double eps) const {
   for (int c = 0; c < 3; ++c) {
     for (int r = 0; r < 3; ++r) {
-      if (!(std::abs(m[c][r] - o.m[c][r]) <= eps)) return false;
+      if (!(std::abs(m[c][r] - o.m[c][r]) <= eps))
+        return false;
     }
   }
   return true;

@@ -16,7 +16,8 @@ Transform Transform::inverse() const {
 
 Transform Transform::looking_at(Vec3 target, Vec3 up) const {
   const Vec3 dir = target - origin;
-  if (!(glm::length(dir) > 0.0)) return *this;
+  if (!(glm::length(dir) > 0.0))
+    return *this;
   return Transform(Basis::looking_at(dir, up).scaled_local(basis.get_scale()), origin);
 }
 
@@ -38,12 +39,16 @@ glm::dmat4 to_dmat4(const Transform& t) {
   return r;
 }
 
-glm::mat4 to_mat4(const Transform& t) { return glm::mat4(to_dmat4(t)); }
+glm::mat4 to_mat4(const Transform& t) {
+  return glm::mat4(to_dmat4(t));
+}
 
 Transform from_dmat4(const glm::dmat4& m) {
   return Transform(Basis(Vec3(m[0]), Vec3(m[1]), Vec3(m[2])), Vec3(m[3]));
 }
 
-Transform from_mat4(const glm::mat4& m) { return from_dmat4(glm::dmat4(m)); }
+Transform from_mat4(const glm::mat4& m) {
+  return from_dmat4(glm::dmat4(m));
+}
 
 }  // namespace engine

@@ -26,7 +26,9 @@ struct Transform {
   static Transform identity() { return Transform(); }
 
   // this ∘ o: o's frame expressed through this one.
-  Transform operator*(const Transform& o) const { return Transform(basis * o.basis, basis * o.origin + origin); }
+  Transform operator*(const Transform& o) const {
+    return Transform(basis * o.basis, basis * o.origin + origin);
+  }
   Transform& operator*=(const Transform& o) {
     *this = *this * o;
     return *this;
@@ -41,7 +43,9 @@ struct Transform {
   // Rigid inverse (transposed basis): only for orthonormal bases, cheaper.
   Transform inverse() const;
   // basis = R · basis, origin unchanged (turn in the parent's frame through the own origin).
-  Transform rotated(Vec3 axis, double radians) const { return Transform(basis.rotated(axis, radians), origin); }
+  Transform rotated(Vec3 axis, double radians) const {
+    return Transform(basis.rotated(axis, radians), origin);
+  }
   // basis = basis · R (turn about an own axis), origin unchanged.
   Transform rotated_local(Vec3 axis, double radians) const {
     return Transform(basis.rotated_local(axis, radians), origin);

@@ -17,7 +17,8 @@ namespace {
 
 std::unique_ptr<btCollisionShape> make_hull(const std::vector<Vec3>& points, const glm::dmat3& linear) {
   auto hull = std::make_unique<btConvexHullShape>();
-  for (const Vec3& p : points) hull->addPoint(to_bt(linear * p), false);
+  for (const Vec3& p : points)
+    hull->addPoint(to_bt(linear * p), false);
   // Interior and repeated points only slow down every support query.
   hull->optimizeConvexHull();
   hull->setMargin(static_cast<btScalar>(BulletWorld::kHullMargin));

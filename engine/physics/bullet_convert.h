@@ -28,7 +28,8 @@ inline btMatrix3x3 to_bt(const glm::dmat3& m) {
 inline glm::dmat3 from_bt(const btMatrix3x3& m) {
   glm::dmat3 out;
   for (int col = 0; col < 3; ++col) {
-    for (int row = 0; row < 3; ++row) out[col][row] = m[row][col];
+    for (int row = 0; row < 3; ++row)
+      out[col][row] = m[row][col];
   }
   return out;
 }

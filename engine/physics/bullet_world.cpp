@@ -43,7 +43,8 @@ btScalar to_bullet_damping(double damp) {
 bool nearly_equal(const glm::dmat3& a, const glm::dmat3& b) {
   for (int c = 0; c < 3; ++c) {
     for (int r = 0; r < 3; ++r) {
-      if (std::abs(a[c][r] - b[c][r]) > 1e-9) return false;
+      if (std::abs(a[c][r] - b[c][r]) > 1e-9)
+        return false;
     }
   }
   return true;
@@ -52,7 +53,8 @@ bool nearly_equal(const glm::dmat3& a, const glm::dmat3& b) {
 // The rotation in a basis; a mirrored basis gives the rotation of its unmirrored twin.
 glm::dmat3 rotation_of(const Basis& basis) {
   glm::dmat3 r = basis.orthonormalized().m;
-  if (glm::determinant(r) < 0) r[2] = -r[2];
+  if (glm::determinant(r) < 0)
+    r[2] = -r[2];
   return r;
 }
 
@@ -91,7 +93,8 @@ BulletWorld::~BulletWorld() {
   // Bodies registered without the tree (none in normal use) are let go too,
   // so no Bullet object outlives the world that holds it.
   for (auto& r : records_) {
-    if (r->node) leave(*r->node);
+    if (r->node)
+      leave(*r->node);
   }
   records_.clear();
 }
@@ -112,33 +115,40 @@ void BulletWorld::attach(SceneTree& tree) {
   while (!stack.empty()) {
     Node* n = stack.back();
     stack.pop_back();
-    if (auto* body = dynamic_cast<PhysicsBody3D*>(n)) join(*body);
-    for (std::size_t i = n->child_count(); i-- > 0;) stack.push_back(n->child(i));
+    if (auto* body = dynamic_cast<PhysicsBody3D*>(n))
+      join(*body);
+    for (std::size_t i = n->child_count(); i-- > 0;)
+      stack.push_back(n->child(i));
   }
 }
 
 void BulletWorld::detach() {
-  if (!tree_) return;
+  if (!tree_)
+    return;
   for (std::size_t i = 0; i < records_.size(); ++i) {
-    if (records_[i]->node) leave(*records_[i]->node);
+    if (records_[i]->node)
+      leave(*records_[i]->node);
   }
   tree_->remove_physics_stepper(stepper_id_);
   tree_->root()->tree_exiting.disconnect(std::string("_bullet_world_tree_gone"));
-  if (tree_->service<PhysicsServer>() == this) tree_->set_service<PhysicsServer>(nullptr);
+  if (tree_->service<PhysicsServer>() == this)
+    tree_->set_service<PhysicsServer>(nullptr);
   tree_ = nullptr;
   stepper_id_ = -1;
 }
 
 int BulletWorld::bodies_in_simulation() const {
   int n = 0;
-  for (const auto& r : records_) n += r->node && r->in_world ? 1 : 0;
+  for (const auto& r : records_)
+    n += r->node && r->in_world ? 1 : 0;
   return n;
 }
 
 // ---------------------------------------------------------------- records
 
 BulletWorld::Record* BulletWorld::live(int handle) {
-  if (handle < 0 || handle >= static_cast<int>(records_.size())) return nullptr;
+  if (handle < 0 || handle >= static_cast<int>(records_.size()))
+    return nullptr;
   Record* r = records_[static_cast<std::size_t>(handle)].get();
   return r->node ? r : nullptr;
 }
@@ -180,7 +190,8 @@ int BulletWorld::body_create(PhysicsBody3D& body) {
 
 void BulletWorld::body_destroy(int handle) {
   Record* r = live(handle);
-  if (!r) return;
+  if (!r)
+    return;
   remove_from_world(*r);
   r->body.reset();
   r->compound = BulletCompound{};
@@ -193,17 +204,20 @@ void BulletWorld::body_destroy(int handle) {
 }
 
 void BulletWorld::remove_from_world(Record& r) {
-  if (!r.in_world) return;
+  if (!r.in_world)
+    return;
   world_->removeRigidBody(r.body.get());
   r.in_world = false;
 }
 
 void BulletWorld::insert_into_world(Record& r) {
   // A body without geometry waits outside until it has some.
-  if (r.in_world || r.compound.shape->getNumChildShapes() == 0) return;
+  if (r.in_world || r.compound.shape->getNumChildShapes() == 0)
+    return;
   world_->addRigidBody(r.body.get());
   r.in_world = true;
-  if (r.dynamic) r.body->activate(true);
+  if (r.dynamic)
+    r.body->activate(true);
 }
 
 void BulletWorld::place(Record& r, const Transform& global) {
@@ -224,8 +238,10 @@ void BulletWorld::place(Record& r, const Transform& global) {
   r.body->setInterpolationWorldTransform(t);
   r.body->updateInertiaTensor();
   // Rays and contacts see the new place at once, not after the next step.
-  if (r.in_world) world_->updateSingleAabb(r.body.get());
-  if (r.dynamic) r.body->activate(true);
+  if (r.in_world)
+    world_->updateSingleAabb(r.body.get());
+  if (r.dynamic)
+    r.body->activate(true);
 }
 
 void BulletWorld::rebuild_shapes(Record& r) {
@@ -256,7 +272,8 @@ void BulletWorld::apply_params(Record& r, bool reinsert) {
   r.body->setRestitution(static_cast<btScalar>(p.bounce));
   r.body->setDamping(to_bullet_damping(p.linear_damp), to_bullet_damping(p.angular_damp));
   const bool mode_changed = p.dynamic != r.dynamic;
-  if (!reinsert && !mode_changed && (!p.dynamic || p.mass == r.mass)) return;
+  if (!reinsert && !mode_changed && (!p.dynamic || p.mass == r.mass))
+    return;
 
   // Mass and the static flag decide the broadphase group: out and back in.
   remove_from_world(r);
@@ -284,23 +301,27 @@ void BulletWorld::apply_params(Record& r, bool reinsert) {
 // ---------------------------------------------------------------- body calls
 
 void BulletWorld::body_set_transform(int handle, const Transform& global) {
-  if (Record* r = live(handle)) place(*r, global);
+  if (Record* r = live(handle))
+    place(*r, global);
 }
 
 void BulletWorld::body_shapes_changed(int handle) {
   Record* r = live(handle);
-  if (!r || r->shapes_dirty) return;
+  if (!r || r->shapes_dirty)
+    return;
   r->shapes_dirty = true;
   dirty_shapes_.push_back(handle);
 }
 
 void BulletWorld::body_params_changed(int handle) {
-  if (Record* r = live(handle)) apply_params(*r, false);
+  if (Record* r = live(handle))
+    apply_params(*r, false);
 }
 
 void BulletWorld::body_apply_central_impulse(int handle, Vec3 impulse) {
   Record* r = live(handle);
-  if (!r || !r->dynamic) return;
+  if (!r || !r->dynamic)
+    return;
   settle_shapes(*r);
   r->body->activate(true);
   r->body->applyCentralImpulse(to_bt(impulse));
@@ -309,16 +330,19 @@ void BulletWorld::body_apply_central_impulse(int handle, Vec3 impulse) {
 void BulletWorld::body_apply_torque(int handle, Vec3 torque) {
   // Forces are cleared by the step, which only visits bodies in the world.
   Record* r = live(handle);
-  if (!r || !r->dynamic) return;
+  if (!r || !r->dynamic)
+    return;
   settle_shapes(*r);
-  if (!r->in_world) return;
+  if (!r->in_world)
+    return;
   r->body->activate(true);
   r->body->applyTorque(to_bt(torque));
 }
 
 void BulletWorld::body_apply_torque_impulse(int handle, Vec3 impulse) {
   Record* r = live(handle);
-  if (!r || !r->dynamic) return;
+  if (!r || !r->dynamic)
+    return;
   settle_shapes(*r);
   r->body->activate(true);
   r->body->applyTorqueImpulse(to_bt(impulse));
@@ -331,7 +355,8 @@ Vec3 BulletWorld::body_linear_velocity(int handle) const {
 
 void BulletWorld::body_set_linear_velocity(int handle, Vec3 velocity) {
   Record* r = live(handle);
-  if (!r || !r->dynamic) return;
+  if (!r || !r->dynamic)
+    return;
   r->body->activate(true);
   r->body->setLinearVelocity(to_bt(velocity));
 }
@@ -343,7 +368,8 @@ Vec3 BulletWorld::body_angular_velocity(int handle) const {
 
 void BulletWorld::body_set_angular_velocity(int handle, Vec3 velocity) {
   Record* r = live(handle);
-  if (!r || !r->dynamic) return;
+  if (!r || !r->dynamic)
+    return;
   r->body->activate(true);
   r->body->setAngularVelocity(to_bt(velocity));
 }
@@ -356,9 +382,11 @@ std::optional<RayHit> BulletWorld::intersect_ray(Vec3 from, Vec3 to) {
   const btVector3 b = to_bt(to);
   ClosestHitWithChild hit(a, b);
   world_->rayTest(a, b, hit);
-  if (!hit.hasHit() || !hit.m_collisionObject) return std::nullopt;
+  if (!hit.hasHit() || !hit.m_collisionObject)
+    return std::nullopt;
   const Record* r = live(hit.m_collisionObject->getUserIndex());
-  if (!r) return std::nullopt;
+  if (!r)
+    return std::nullopt;
   RayHit out;
   out.body = r->node;
   out.position = from_bt(hit.m_hitPointWorld);
@@ -383,14 +411,16 @@ void BulletWorld::step(double delta) {
 void BulletWorld::settle_shapes(Record& r) {
   // Shapes just added to a body (the usual order: body first, then its
   // shapes) must be in place before a push or a turn needs its inertia.
-  if (r.shapes_dirty) rebuild_shapes(r);
+  if (r.shapes_dirty)
+    rebuild_shapes(r);
 }
 
 void BulletWorld::flush_dirty_shapes() {
   // A rebuild can mark nothing new, so one pass empties the list.
   for (std::size_t i = 0; i < dirty_shapes_.size(); ++i) {
     Record* r = live(dirty_shapes_[i]);
-    if (r && r->shapes_dirty) rebuild_shapes(*r);
+    if (r && r->shapes_dirty)
+      rebuild_shapes(*r);
   }
   dirty_shapes_.clear();
 }
@@ -399,21 +429,24 @@ void BulletWorld::write_back_poses() {
   // Index loop: a node hearing of its new pose may add or remove bodies.
   for (std::size_t i = 0; i < records_.size(); ++i) {
     Record& r = *records_[i];
-    if (!r.node || !r.dynamic || !r.in_world || !r.body->isActive()) continue;
+    if (!r.node || !r.dynamic || !r.in_world || !r.body->isActive())
+      continue;
     const btTransform& t = r.body->getWorldTransform();
     write_pose(*r.node, Transform(Basis(from_bt(t.getBasis()) * r.frame), from_bt(t.getOrigin())));
   }
 }
 
 BulletWorld::Record* BulletWorld::live(std::uint32_t slot, std::uint32_t generation) const {
-  if (slot >= records_.size()) return nullptr;
+  if (slot >= records_.size())
+    return nullptr;
   Record* r = records_[slot].get();
   return r->node && r->generation == generation ? r : nullptr;
 }
 
 int BulletWorld::contact_limit(std::uint32_t slot, std::uint32_t generation) const {
   const Record* r = live(slot, generation);
-  if (!r || !r->rigid || !r->rigid->reports_contacts()) return 0;
+  if (!r || !r->rigid || !r->rigid->reports_contacts())
+    return 0;
   return r->rigid->max_contacts_reported();
 }
 
@@ -425,13 +458,16 @@ void BulletWorld::collect_contacts() {
     // Every point Bullet keeps counts: its breaking threshold is the
     // hysteresis that stops a resting contact from flickering.
     const int points = m->getNumContacts();
-    if (points == 0) continue;
+    if (points == 0)
+      continue;
     const Record* a = live(m->getBody0()->getUserIndex());
     const Record* b = live(m->getBody1()->getUserIndex());
-    if (!a || !b) continue;
+    if (!a || !b)
+      continue;
     const bool a_reports = a->rigid && a->rigid->reports_contacts();
     const bool b_reports = b->rigid && b->rigid->reports_contacts();
-    if (!a_reports && !b_reports) continue;
+    if (!a_reports && !b_reports)
+      continue;
     for (int p = 0; p < points; ++p) {
       const btManifoldPoint& pt = m->getContactPoint(p);
       // m_index0/m_index1 are the compound children on the manifold's body 0 and body 1.
@@ -452,16 +488,19 @@ void BulletWorld::emit_contacts() {
   // Handlers may add, move or remove bodies: every report looks both bodies up again.
   for (const ContactKey& k : contacts_.exited()) {
     Record* self = live(k.self_slot, k.self_generation);
-    if (!self || !self->rigid || !self->rigid->reports_contacts()) continue;
+    if (!self || !self->rigid || !self->rigid->reports_contacts())
+      continue;
     Record* other = live(k.other_slot, k.other_generation);
     self->rigid->body_shape_exited.emit(k.other_id, other ? other->node : nullptr, k.other_shape,
                                         k.local_shape);
   }
   for (const ContactKey& k : contacts_.entered()) {
     Record* self = live(k.self_slot, k.self_generation);
-    if (!self || !self->rigid || !self->rigid->reports_contacts()) continue;
+    if (!self || !self->rigid || !self->rigid->reports_contacts())
+      continue;
     Record* other = live(k.other_slot, k.other_generation);
-    if (!other) continue;
+    if (!other)
+      continue;
     self->rigid->body_shape_entered.emit(k.other_id, other->node, k.other_shape, k.local_shape);
   }
 }

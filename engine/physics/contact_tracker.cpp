@@ -40,7 +40,8 @@ void ContactTracker::apply_limits(const Limit& limit) {
   std::size_t out = 0;
   for (std::size_t i = 0; i < current_.size();) {
     std::size_t end = i + 1;
-    while (end < current_.size() && same_self(current_[end], current_[i])) ++end;
+    while (end < current_.size() && same_self(current_[end], current_[i]))
+      ++end;
     const int max = limit(current_[i].self_slot, current_[i].self_generation);
     const std::size_t keep = std::min(end - i, static_cast<std::size_t>(std::max(max, 0)));
     if (keep > 0 && keep < end - i) {
@@ -49,7 +50,8 @@ void ContactTracker::apply_limits(const Limit& limit) {
       std::sort(first, first + static_cast<std::ptrdiff_t>(keep));
     }
     // out never passes i, so the copy only moves entries forward.
-    for (std::size_t k = 0; k < keep; ++k) current_[out++] = current_[i + k];
+    for (std::size_t k = 0; k < keep; ++k)
+      current_[out++] = current_[i + k];
     i = end;
   }
   current_.resize(out);
@@ -66,7 +68,8 @@ void ContactTracker::end_tick(const Limit& limit) {
   auto b = current_.begin();
   while (a != reported_.end() || b != current_.end()) {
     if (b == current_.end() || (a != reported_.end() && *a < *b)) {
-      if (limit(a->self_slot, a->self_generation) > 0) exited_.push_back(*a);
+      if (limit(a->self_slot, a->self_generation) > 0)
+        exited_.push_back(*a);
       ++a;
     } else if (a == reported_.end() || *b < *a) {
       entered_.push_back(*b);

@@ -24,12 +24,14 @@ SDL_JoystickID id_of(SDL_GameController* pad) {
 }  // namespace
 
 bool open(int device_index) {
-  if (!SDL_IsGameController(device_index)) return false;
+  if (!SDL_IsGameController(device_index))
+    return false;
   const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
   auto& list = pads();
   // SDL announces pads present at start-up too; a second notice must not open it twice.
   auto same = [&](SDL_GameController* p) { return id_of(p) == id; };
-  if (std::any_of(list.begin(), list.end(), same)) return true;
+  if (std::any_of(list.begin(), list.end(), same))
+    return true;
   SDL_GameController* pad = SDL_GameControllerOpen(device_index);
   if (!pad) {
     print_parts("Cannot open gamepad ", std::to_string(device_index), ": ", SDL_GetError());
@@ -45,21 +47,26 @@ void close(int instance_id) {
   auto& list = pads();
   auto same = [&](SDL_GameController* p) { return id_of(p) == instance_id; };
   auto it = std::find_if(list.begin(), list.end(), same);
-  if (it == list.end()) return;
+  if (it == list.end())
+    return;
   SDL_GameControllerClose(*it);
   list.erase(it);
   print("Gamepad disconnected");
 }
 
 void close_all() {
-  for (SDL_GameController* pad : pads()) SDL_GameControllerClose(pad);
+  for (SDL_GameController* pad : pads())
+    SDL_GameControllerClose(pad);
   pads().clear();
 }
 
-int count() { return static_cast<int>(pads().size()); }
+int count() {
+  return static_cast<int>(pads().size());
+}
 
 void rumble(int milliseconds) {
-  if (milliseconds <= 0) return;
+  if (milliseconds <= 0)
+    return;
   // Three quarters on both motors: a short, clear knock rather than a buzz.
   constexpr Uint16 strength = 0xC000;
   for (SDL_GameController* pad : pads()) {

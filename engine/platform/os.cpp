@@ -58,14 +58,17 @@ std::filesystem::path default_data_dir() {
   if (xdg && *xdg) {
     std::filesystem::path p(xdg);
     // The XDG rules say a relative value is to be ignored.
-    if (p.is_absolute()) return p / kAppFolder;
+    if (p.is_absolute())
+      return p / kAppFolder;
   }
   const char* home = std::getenv("HOME");
-  if (home && *home) return std::filesystem::path(home) / ".local" / "share" / kAppFolder;
+  if (home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / kAppFolder;
   print("No HOME set: user data goes to the temporary directory");
   std::error_code ec;
   std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-  if (ec) tmp = ".";
+  if (ec)
+    tmp = ".";
   return tmp / kAppFolder;
 }
 
@@ -80,7 +83,8 @@ void set_os_name_override(std::string name) {
   static constexpr std::array<std::string_view, 5> known = {"Linux", "Android", "iOS", "Windows", "macOS"};
   if (!name.empty()) {
     bool ok = false;
-    for (auto k : known) ok = ok || k == name;
+    for (auto k : known)
+      ok = ok || k == name;
     if (!ok) {
       print_parts("Unknown platform name: ", name);
       return;
@@ -101,11 +105,13 @@ std::filesystem::path user_data_dir() {
     std::lock_guard lock(settings_mutex());
     dir = dir_override();
   }
-  if (dir.empty()) dir = default_data_dir();
+  if (dir.empty())
+    dir = default_data_dir();
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
     std::filesystem::create_directories(dir, ec);
-    if (ec) print_parts("Cannot create user data directory ", dir.string(), ": ", ec.message());
+    if (ec)
+      print_parts("Cannot create user data directory ", dir.string(), ": ", ec.message());
   }
   return dir;
 }
@@ -114,7 +120,8 @@ void set_user_data_dir(std::filesystem::path dir) {
   if (!dir.empty() && dir.is_relative()) {
     std::error_code ec;
     std::filesystem::path abs = std::filesystem::absolute(dir, ec);
-    if (!ec) dir = abs;
+    if (!ec)
+      dir = abs;
   }
   std::lock_guard lock(settings_mutex());
   dir_override() = std::move(dir);

@@ -14,7 +14,8 @@ TouchTracker::Finger* TouchTracker::find(std::int64_t finger_id) {
 
 int TouchTracker::index_of(std::int64_t finger_id) const {
   for (const Finger& f : fingers_) {
-    if (f.id == finger_id) return f.index;
+    if (f.id == finger_id)
+      return f.index;
   }
   return -1;
 }
@@ -22,7 +23,8 @@ int TouchTracker::index_of(std::int64_t finger_id) const {
 int TouchTracker::lowest_free_index() const {
   for (int i = 0;; ++i) {
     auto taken = [&](const Finger& f) { return f.index == i; };
-    if (std::none_of(fingers_.begin(), fingers_.end(), taken)) return i;
+    if (std::none_of(fingers_.begin(), fingers_.end(), taken))
+      return i;
   }
 }
 
@@ -41,7 +43,8 @@ bool TouchTracker::is_double_tap(Point2 at, std::uint32_t time_msec) {
 std::vector<InputEvent> TouchTracker::finger_down(std::int64_t finger_id, float nx, float ny,
                                                   std::uint32_t time_msec) {
   // A second press of a finger we think is down means its lift was lost: treat it as a move.
-  if (find(finger_id)) return finger_motion(finger_id, nx, ny);
+  if (find(finger_id))
+    return finger_motion(finger_id, nx, ny);
   const Point2 at = to_pixels(nx, ny);
   Finger f{finger_id, lowest_free_index(), at};
   fingers_.push_back(f);
@@ -60,24 +63,28 @@ std::vector<InputEvent> TouchTracker::finger_down(std::int64_t finger_id, float 
 
 std::vector<InputEvent> TouchTracker::finger_motion(std::int64_t finger_id, float nx, float ny) {
   Finger* f = find(finger_id);
-  if (!f) return {};  // a finger that went down before we were watching
+  if (!f)
+    return {};  // a finger that went down before we were watching
   const Point2 at = to_pixels(nx, ny);
   const Point2 rel{at.x - f->last.x, at.y - f->last.y};
   f->last = at;
   std::vector<InputEvent> out{InputEvent::make_drag(f->index, at, rel)};
-  if (f->index == 0) out.push_back(InputEvent::make_motion(at, rel));
+  if (f->index == 0)
+    out.push_back(InputEvent::make_motion(at, rel));
   return out;
 }
 
 std::vector<InputEvent> TouchTracker::lift(const Finger& f, Point2 at) {
   std::vector<InputEvent> out{InputEvent::make_touch(f.index, false, at)};
-  if (f.index == 0) out.push_back(InputEvent::make_mouse_button(MouseButton::Left, false, at));
+  if (f.index == 0)
+    out.push_back(InputEvent::make_mouse_button(MouseButton::Left, false, at));
   return out;
 }
 
 std::vector<InputEvent> TouchTracker::finger_up(std::int64_t finger_id, float nx, float ny) {
   Finger* f = find(finger_id);
-  if (!f) return {};
+  if (!f)
+    return {};
   std::vector<InputEvent> out = lift(*f, to_pixels(nx, ny));
   fingers_.erase(fingers_.begin() + (f - fingers_.data()));
   return out;

@@ -26,8 +26,12 @@ void vibrate_handheld(int milliseconds) {
   gamepads::rumble(milliseconds);
 }
 
-const std::vector<int>& vibration_record() { return record(); }
+const std::vector<int>& vibration_record() {
+  return record();
+}
 
-void clear_vibration_record() { record().clear(); }
+void clear_vibration_record() {
+  record().clear();
+}
 
 }  // namespace engine

@@ -36,7 +36,9 @@ void set_gl_attributes(int msaa_samples, bool srgb) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, msaa_samples > 0 ? msaa_samples : 0);
 }
 
-Point2 point(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+Point2 point(int x, int y) {
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
 
 // SDL unloads the GL library, and with it the driver, whenever its last GL
 // window closes, and reloads it for the next. Keeping what is loaded once the
@@ -45,7 +47,8 @@ Point2 point(int x, int y) { return {static_cast<float>(x), static_cast<float>(y
 void keep_gl_driver_loaded() {
 #if defined(__linux__)
   static bool done = false;
-  if (done) return;
+  if (done)
+    return;
   done = true;
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
@@ -62,7 +65,8 @@ void keep_gl_driver_loaded() {
 }
 
 void push_all(SceneTree& tree, const std::vector<InputEvent>& events) {
-  for (const InputEvent& e : events) tree.push_input(e);
+  for (const InputEvent& e : events)
+    tree.push_input(e);
 }
 
 }  // namespace
@@ -75,8 +79,10 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     return nullptr;
   }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.resizable)
+    flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen)
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
   // Ask for everything first, then give up multisampling and sRGB one at a
   // time: some drivers offer no such pixel format, and a plain window beats none.
@@ -88,11 +94,13 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
   std::unique_ptr<Window> w(new Window());
   std::string error;
   for (const Attempt& a : attempts) {
-    if (&a != attempts && a.samples == options.msaa_samples && a.srgb) continue;
+    if (&a != attempts && a.samples == options.msaa_samples && a.srgb)
+      continue;
     set_gl_attributes(a.samples, a.srgb);
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.width, options.height, flags);
-    if (w->window_) w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->window_)
+      w->context_ = SDL_GL_CreateContext(w->window_);
     if (w->context_) {
       if (!a.srgb) {
         print("Window opened without multisampling or an sRGB framebuffer");
@@ -102,7 +110,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
       break;
     }
     error = SDL_GetError();
-    if (w->window_) SDL_DestroyWindow(w->window_);
+    if (w->window_)
+      SDL_DestroyWindow(w->window_);
     w->window_ = nullptr;
   }
   if (!w->context_) {
@@ -119,12 +128,16 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
 
 Window::~Window() {
   gamepads::close_all();
-  if (context_) SDL_GL_DeleteContext(context_);
-  if (window_) SDL_DestroyWindow(window_);
+  if (context_)
+    SDL_GL_DeleteContext(context_);
+  if (window_)
+    SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(kSubsystems);
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+  SDL_GL_SwapWindow(window_);
+}
 
 Point2 Window::size() const {
   int w = 0, h = 0;
@@ -144,34 +157,44 @@ void Window::set_fullscreen(bool on) {
   }
 }
 
-void Window::toggle_fullscreen() { set_fullscreen(!is_fullscreen()); }
+void Window::toggle_fullscreen() {
+  set_fullscreen(!is_fullscreen());
+}
 
 bool Window::is_fullscreen() const {
   return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 bool Window::set_vsync(bool on) {
-  if (SDL_GL_SetSwapInterval(on ? 1 : 0) == 0) return true;
+  if (SDL_GL_SetSwapInterval(on ? 1 : 0) == 0)
+    return true;
   print_parts("Cannot set vsync ", on ? "on" : "off", ": ", SDL_GetError());
   return false;
 }
 
-void* Window::native() const { return window_; }
+void* Window::native() const {
+  return window_;
+}
 
-void* Window::gl_context() const { return context_; }
+void* Window::gl_context() const {
+  return context_;
+}
 
 void Window::pump(SceneTree& tree) {
   resized_ = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (raw_listener_) raw_listener_(event);
+    if (raw_listener_)
+      raw_listener_(event);
     handle(event, tree);
   }
 }
 
 void Window::handle_window_event(const SDL_Event& event, SceneTree& tree) {
   switch (event.window.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: tree.notify_focus(true); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      tree.notify_focus(true);
+      break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // Fingers lifted while we are away are never reported; lift them now.
       push_all(tree, touches_.release_all());
@@ -180,61 +203,78 @@ void Window::handle_window_event(const SDL_Event& event, SceneTree& tree) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       resized_ = true;
       touches_.set_area(size());
-      if (on_resize_) on_resize_(size(), drawable_size());
+      if (on_resize_)
+        on_resize_(size(), drawable_size());
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void Window::handle(const SDL_Event& event, SceneTree& tree) {
   switch (event.type) {
     case SDL_QUIT:
-    case SDL_APP_TERMINATING: tree.quit(0); break;
-    case SDL_WINDOWEVENT: handle_window_event(event, tree); break;
+    case SDL_APP_TERMINATING:
+      tree.quit(0);
+      break;
+    case SDL_WINDOWEVENT:
+      handle_window_event(event, tree);
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const bool down = event.type == SDL_KEYDOWN;
       const InputEvent e = translate_key(event.key.keysym.sym, down, event.key.repeat != 0);
-      if (e.key == 0) break;
-      if (e.key == key::F11 && down && !e.echo) toggle_fullscreen();
+      if (e.key == 0)
+        break;
+      if (e.key == key::F11 && down && !e.echo)
+        toggle_fullscreen();
       tree.push_input(e);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // The OS's copy of a touch: the touch tracker already made the primary press.
-      if (event.button.which == SDL_TOUCH_MOUSEID) break;
+      if (event.button.which == SDL_TOUCH_MOUSEID)
+        break;
       const MouseButton b = translate_mouse_button(event.button.button);
-      if (b == MouseButton::None) break;
+      if (b == MouseButton::None)
+        break;
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       tree.push_input(InputEvent::make_mouse_button(b, down, point(event.button.x, event.button.y),
                                                     down && event.button.clicks == 2));
       break;
     }
     case SDL_MOUSEWHEEL:
-      if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+      if (event.wheel.which == SDL_TOUCH_MOUSEID)
+        break;
       push_all(tree, translate_wheel(event.wheel.y, event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED,
                                      point(event.wheel.mouseX, event.wheel.mouseY)));
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (event.motion.which == SDL_TOUCH_MOUSEID)
+        break;
       tree.push_input(InputEvent::make_motion(point(event.motion.x, event.motion.y),
                                               point(event.motion.xrel, event.motion.yrel)));
       break;
     case SDL_FINGERDOWN:
-      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID)
+        break;
       push_all(tree, touches_.finger_down(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y,
                                           event.tfinger.timestamp));
       break;
     case SDL_FINGERMOTION:
-      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID)
+        break;
       push_all(tree, touches_.finger_motion(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y));
       break;
     case SDL_FINGERUP:
-      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID)
+        break;
       push_all(tree, touches_.finger_up(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y));
       break;
-    case SDL_CONTROLLERDEVICEADDED: gamepads::open(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEADDED:
+      gamepads::open(event.cdevice.which);
+      break;
     case SDL_CONTROLLERDEVICEREMOVED:
       gamepads::close(event.cdevice.which);
       push_all(tree, gamepad_released_events());
@@ -242,17 +282,20 @@ void Window::handle(const SDL_Event& event, SceneTree& tree) {
     case SDL_CONTROLLERAXISMOTION: {
       const JoyAxis a = translate_joy_axis(event.caxis.axis);
       const float value = scale_joy_axis(event.caxis.value);
-      if (a != JoyAxis::None) tree.push_input(InputEvent::make_joy_axis(a, value));
+      if (a != JoyAxis::None)
+        tree.push_input(InputEvent::make_joy_axis(a, value));
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const JoyButton b = translate_joy_button(event.cbutton.button);
       const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-      if (b != JoyButton::None) tree.push_input(InputEvent::make_joy_button(b, down));
+      if (b != JoyButton::None)
+        tree.push_input(InputEvent::make_joy_button(b, down));
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -16,10 +16,12 @@ double sort_key(double distance) {
 
 void order_for_drawing(std::vector<DrawItem>& items) {
   std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.transparent != b.transparent) return !a.transparent;
+    if (a.transparent != b.transparent)
+      return !a.transparent;
     if (a.transparent) {
       const double da = sort_key(a.distance), db = sort_key(b.distance);
-      if (da != db) return da > db;
+      if (da != db)
+        return da > db;
     }
     return a.sequence < b.sequence;
   });

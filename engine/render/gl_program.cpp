@@ -13,15 +13,18 @@ std::string info_log(GLuint object, PFNGLGETSHADERIVPROC get_length, PFNGLGETSHA
   GLint length = 0;
   get_length(object, GL_INFO_LOG_LENGTH, &length);
   std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) get_log(object, length, nullptr, log.data());
+  if (length > 0)
+    get_log(object, length, nullptr, log.data());
   return log;
 }
 
 // Keeps the driver's (multi-line) log on the one line that reports it.
 std::string one_line(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) text.pop_back();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\0'))
+    text.pop_back();
   for (char& c : text) {
-    if (c == '\n') c = ' ';
+    if (c == '\n')
+      c = ' ';
   }
   return text;
 }
@@ -48,7 +51,8 @@ GLuint compile(std::string_view shader_name, GLenum stage, std::string_view prel
 GlProgram::GlProgram(std::string name, GLuint id) : name_(std::move(name)), id_(id) {}
 
 GlProgram::~GlProgram() {
-  if (id_) glDeleteProgram(id_);
+  if (id_)
+    glDeleteProgram(id_);
 }
 
 std::unique_ptr<GlProgram> GlProgram::build(std::string_view name, std::string_view vertex_body,
@@ -57,7 +61,8 @@ std::unique_ptr<GlProgram> GlProgram::build(std::string_view name, std::string_v
   const GLuint fs =
       vs ? compile(name, GL_FRAGMENT_SHADER, shader_sources::fragment_prelude(), fragment_body) : 0;
   if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
+    if (vs)
+      glDeleteShader(vs);
     return nullptr;
   }
   const GLuint id = glCreateProgram();
@@ -71,8 +76,8 @@ std::unique_ptr<GlProgram> GlProgram::build(std::string_view name, std::string_v
   GLint ok = GL_FALSE;
   glGetProgramiv(id, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    print_parts("Shader ", name, ": does not link: ",
-                one_line(info_log(id, glGetProgramiv, glGetProgramInfoLog)));
+    print_parts("Shader ", name,
+                ": does not link: ", one_line(info_log(id, glGetProgramiv, glGetProgramInfoLog)));
     glDeleteProgram(id);
     return nullptr;
   }
@@ -88,10 +93,12 @@ std::unique_ptr<GlProgram> GlProgram::build(std::string_view name, std::string_v
     GLenum type = 0;
     glGetActiveUniform(id, static_cast<GLuint>(i), longest, &length, &size, &type, buffer.data());
     std::string uniform_name(buffer.data(), static_cast<std::size_t>(length));
-    if (auto bracket = uniform_name.find('['); bracket != std::string::npos) uniform_name.resize(bracket);
+    if (auto bracket = uniform_name.find('['); bracket != std::string::npos)
+      uniform_name.resize(bracket);
     const GLint location = glGetUniformLocation(id, uniform_name.c_str());
     program->uniforms_[uniform_name] = Uniform{location, type};
-    if (type == GL_SAMPLER_2D) program->samplers_.push_back(uniform_name);
+    if (type == GL_SAMPLER_2D)
+      program->samplers_.push_back(uniform_name);
   }
   return program;
 }
@@ -106,9 +113,15 @@ GLint GlProgram::location(std::string_view name) const {
   return u ? u->location : -1;
 }
 
-void GlProgram::set(std::string_view name, float v) const { glUniform1f(location(name), v); }
-void GlProgram::set(std::string_view name, bool v) const { glUniform1i(location(name), v ? 1 : 0); }
-void GlProgram::set(std::string_view name, int v) const { glUniform1i(location(name), v); }
+void GlProgram::set(std::string_view name, float v) const {
+  glUniform1f(location(name), v);
+}
+void GlProgram::set(std::string_view name, bool v) const {
+  glUniform1i(location(name), v ? 1 : 0);
+}
+void GlProgram::set(std::string_view name, int v) const {
+  glUniform1i(location(name), v);
+}
 void GlProgram::set(std::string_view name, const glm::vec3& v) const {
   glUniform3fv(location(name), 1, glm::value_ptr(v));
 }

@@ -21,7 +21,8 @@ void attribute(GLuint index, GLint components, std::size_t offset) {
 }  // namespace
 
 GpuMeshCache::~GpuMeshCache() {
-  for (auto& [key, entry] : entries_) release(entry.surfaces);
+  for (auto& [key, entry] : entries_)
+    release(entry.surfaces);
 }
 
 const std::vector<GpuSurface>& GpuMeshCache::get(const std::shared_ptr<ArrayMesh>& mesh) {
@@ -76,7 +77,8 @@ void GpuMeshCache::fill(GpuSurface& g, const MeshSurface& s) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                GL_STATIC_DRAW);
   if (!s.indices.empty()) {
-    if (!g.ebo) glGenBuffers(1, &g.ebo);
+    if (!g.ebo)
+      glGenBuffers(1, &g.ebo);
     // The element buffer binding is part of the vertex array bound above.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.indices.size() * sizeof(std::uint32_t)),
@@ -96,7 +98,8 @@ void GpuMeshCache::release(std::vector<GpuSurface>& surfaces) {
   for (GpuSurface& g : surfaces) {
     glDeleteVertexArrays(1, &g.vao);
     glDeleteBuffers(1, &g.vbo);
-    if (g.ebo) glDeleteBuffers(1, &g.ebo);
+    if (g.ebo)
+      glDeleteBuffers(1, &g.ebo);
   }
   surfaces.clear();
 }

@@ -18,7 +18,8 @@ GLuint upload(int width, int height, const std::uint8_t* pixels, bool srgb, floa
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  if (anisotropy > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+  if (anisotropy > 1)
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
   return id;
 }
 
@@ -35,14 +36,17 @@ GpuTextureCache::GpuTextureCache() {
 }
 
 GpuTextureCache::~GpuTextureCache() {
-  for (auto& [key, entry] : entries_) glDeleteTextures(1, &entry.id);
+  for (auto& [key, entry] : entries_)
+    glDeleteTextures(1, &entry.id);
   glDeleteTextures(1, &white_);
 }
 
 GLuint GpuTextureCache::get(const std::shared_ptr<const Texture>& t) {
-  if (!t) return white_;
+  if (!t)
+    return white_;
   auto it = entries_.find(t->id());
-  if (it != entries_.end()) return it->second.id;
+  if (it != entries_.end())
+    return it->second.id;
   const GLuint id = upload(t->width(), t->height(), t->pixels().data(), t->is_srgb(), max_anisotropy_);
   entries_.emplace(t->id(), Entry{t, id});
   return id;

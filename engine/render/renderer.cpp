@@ -50,7 +50,8 @@ bool default_framebuffer_is_srgb() {
     GLint encoding = GL_LINEAR;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
                                           GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
-    if (glGetError() == GL_NO_ERROR) return encoding == GL_SRGB;
+    if (glGetError() == GL_NO_ERROR)
+      return encoding == GL_SRGB;
   }
   return false;
 }
@@ -64,10 +65,14 @@ struct Collector {
   const Material* fallback = nullptr;
 
   void visit(const Node* node) {
-    if (auto* n3 = dynamic_cast<const Node3D*>(node); n3 && !n3->visible()) return;
-    if (!light) light = dynamic_cast<const DirectionalLight3D*>(node);
-    if (auto* mi = dynamic_cast<const MeshInstance3D*>(node); mi && mi->mesh()) add(*mi);
-    for (std::size_t i = 0; i < node->child_count(); ++i) visit(node->child(i));
+    if (auto* n3 = dynamic_cast<const Node3D*>(node); n3 && !n3->visible())
+      return;
+    if (!light)
+      light = dynamic_cast<const DirectionalLight3D*>(node);
+    if (auto* mi = dynamic_cast<const MeshInstance3D*>(node); mi && mi->mesh())
+      add(*mi);
+    for (std::size_t i = 0; i < node->child_count(); ++i)
+      visit(node->child(i));
   }
 
   void add(const MeshInstance3D& mi) {
@@ -103,7 +108,8 @@ bool set_uniform(const GlProgram::Uniform& u, const ShaderValue& value) {
     return true;
   }
   if (const auto* v = std::get_if<glm::dvec2>(&value)) {
-    if (u.type != GL_FLOAT_VEC2) return false;
+    if (u.type != GL_FLOAT_VEC2)
+      return false;
     glUniform2f(loc, static_cast<float>(v->x), static_cast<float>(v->y));
     return true;
   }
@@ -111,7 +117,8 @@ bool set_uniform(const GlProgram::Uniform& u, const ShaderValue& value) {
   if (const auto* v = std::get_if<glm::dvec3>(&value)) {
     v4 = glm::vec4(glm::vec3(*v), 1.0f);
   } else if (const auto* v = std::get_if<glm::dvec4>(&value)) {
-    if (u.type != GL_FLOAT_VEC4) return false;
+    if (u.type != GL_FLOAT_VEC4)
+      return false;
     v4 = glm::vec4(*v);
   } else if (const auto* c = std::get_if<LinearColor>(&value)) {
     v4 = glm::vec4(c->r, c->g, c->b, c->a);
@@ -137,7 +144,9 @@ Renderer::Renderer()
       clear_color_(kDeepSpace),
       ambient_(kAmbient) {}
 
-Renderer::~Renderer() { shutdown_interface(); }
+Renderer::~Renderer() {
+  shutdown_interface();
+}
 
 std::unique_ptr<Renderer> Renderer::create() {
   if (epoxy_gl_version() < 33 || !epoxy_is_desktop_gl()) {
@@ -158,15 +167,19 @@ std::unique_ptr<Renderer> Renderer::create() {
 
 bool Renderer::register_shader(const std::string& name, std::string_view vertex, std::string_view fragment) {
   auto program = GlProgram::build(name, vertex, fragment);
-  if (!program) return false;
+  if (!program)
+    return false;
   shaders_[name] = std::move(program);
   return true;
 }
 
-bool Renderer::has_shader(std::string_view name) const { return shaders_.find(name) != shaders_.end(); }
+bool Renderer::has_shader(std::string_view name) const {
+  return shaders_.find(name) != shaders_.end();
+}
 
 void Renderer::warn_once(const std::string& key, std::string_view line) {
-  if (warned_.insert(key).second) print(line);
+  if (warned_.insert(key).second)
+    print(line);
 }
 
 // ---------------------------------------------------------------- frame
@@ -183,7 +196,8 @@ void Renderer::draw(const SceneTree& tree, Point2 drawable_size) {
   glClearColor(LinearColor::linear_to_srgb(clear_color_.r), LinearColor::linear_to_srgb(clear_color_.g),
                LinearColor::linear_to_srgb(clear_color_.b), 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0)
+    return;
 
   const Camera3D* camera = Camera3D::current(&tree);
   if (!camera) {
@@ -212,9 +226,11 @@ void Renderer::draw(const SceneTree& tree, Point2 drawable_size) {
   glEnable(GL_MULTISAMPLE);
   glEnable(GL_PROGRAM_POINT_SIZE);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  if (framebuffer_srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
+  if (framebuffer_srgb_)
+    glEnable(GL_FRAMEBUFFER_SRGB);
   programs_this_frame_.clear();
-  for (const DrawItem& item : collector.items) draw_item(item, frame);
+  for (const DrawItem& item : collector.items)
+    draw_item(item, frame);
 
   glBindVertexArray(0);
   glUseProgram(0);
@@ -239,7 +255,8 @@ void Renderer::draw_item(const DrawItem& item, const FrameState& frame) {
   }
   const auto& surfaces = meshes_->get(item.node->mesh());
   const GpuSurface& gpu = surfaces[static_cast<std::size_t>(item.surface)];
-  if (gpu.count == 0) return;
+  if (gpu.count == 0)
+    return;
 
   program->use();
   if (std::find(programs_this_frame_.begin(), programs_this_frame_.end(), program) ==
@@ -289,9 +306,11 @@ void Renderer::draw_item(const DrawItem& item, const FrameState& frame) {
 }
 
 const GlProgram* Renderer::program_for(const Material& material) {
-  if (dynamic_cast<const StandardMaterial3D*>(&material)) return shaders_.find("standard")->second.get();
+  if (dynamic_cast<const StandardMaterial3D*>(&material))
+    return shaders_.find("standard")->second.get();
   auto* shm = dynamic_cast<const ShaderMaterial*>(&material);
-  if (!shm) return nullptr;
+  if (!shm)
+    return nullptr;
   if (shm->has_own_code()) {
     std::string key = shm->vertex_code() + '\x01' + shm->fragment_code();
     auto it = own_code_shaders_.find(key);
@@ -303,7 +322,8 @@ const GlProgram* Renderer::program_for(const Material& material) {
     }
     return it->second.get();
   }
-  if (auto it = shaders_.find(shm->shader_name()); it != shaders_.end()) return it->second.get();
+  if (auto it = shaders_.find(shm->shader_name()); it != shaders_.end())
+    return it->second.get();
   warn_once("shader " + shm->shader_name(), "Renderer: no shader named \"" + shm->shader_name() +
                                                 "\" for material \"" + shm->name() +
                                                 "\"; its surfaces are not drawn");
@@ -350,7 +370,8 @@ void Renderer::bind_shader_parameters(const GlProgram& program, const ShaderMate
 
   for (const auto& [name, value] : m.shader_parameters()) {
     const GlProgram::Uniform* u = program.uniform(name);
-    if (!u || u->type == GL_SAMPLER_2D) continue;
+    if (!u || u->type == GL_SAMPLER_2D)
+      continue;
     if (!set_uniform(*u, value)) {
       warn_once("param " + std::to_string(m.id()) + " " + name,
                 "ShaderMaterial \"" + m.name() + "\": parameter " + name +
@@ -362,18 +383,21 @@ void Renderer::bind_shader_parameters(const GlProgram& program, const ShaderMate
 // ---------------------------------------------------------------- interface
 
 bool Renderer::init_interface() {
-  if (interface_ready_) return true;
+  if (interface_ready_)
+    return true;
   if (!ImGui::GetCurrentContext()) {
     print("Renderer: the interface pass needs an ImGui context first");
     return false;
   }
   interface_ready_ = ImGui_ImplOpenGL3_Init("#version 330 core") && ImGui_ImplOpenGL3_CreateDeviceObjects();
-  if (!interface_ready_) print("Renderer: the ImGui OpenGL backend did not start");
+  if (!interface_ready_)
+    print("Renderer: the ImGui OpenGL backend did not start");
   return interface_ready_;
 }
 
 void Renderer::begin_interface_frame(int font_generation) {
-  if (!interface_ready_) return;
+  if (!interface_ready_)
+    return;
   if (font_generation != font_generation_) {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -383,16 +407,19 @@ void Renderer::begin_interface_frame(int font_generation) {
 }
 
 void Renderer::draw_interface(ImDrawData* data) {
-  if (!interface_ready_ || !data) return;
+  if (!interface_ready_ || !data)
+    return;
   // ImGui's colours are already sRGB-encoded: written unconverted.
   glDisable(GL_FRAMEBUFFER_SRGB);
   ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
 void Renderer::shutdown_interface() {
-  if (!interface_ready_) return;
+  if (!interface_ready_)
+    return;
   // The backend keeps its state in the ImGui context; gone with it, there is nothing left to free.
-  if (ImGui::GetCurrentContext()) ImGui_ImplOpenGL3_Shutdown();
+  if (ImGui::GetCurrentContext())
+    ImGui_ImplOpenGL3_Shutdown();
   interface_ready_ = false;
 }
 
@@ -419,7 +446,8 @@ std::shared_ptr<const Texture> Renderer::capture() const {
     std::copy_n(bottom_up.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(h - 1 - y)),
                 row, pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
   }
-  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  for (std::size_t i = 3; i < pixels.size(); i += 4)
+    pixels[i] = 255;
   return Texture::from_rgba8(w, h, std::move(pixels), "framebuffer");
 }
 

@@ -110,7 +110,9 @@ void main() {
 )glsl";
 }
 
-std::string_view ocean_vertex() { return standard_vertex(); }
+std::string_view ocean_vertex() {
+  return standard_vertex();
+}
 
 std::string_view ocean_fragment() {
   return R"glsl(

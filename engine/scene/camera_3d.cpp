@@ -27,14 +27,16 @@ Camera3D::Camera3D(std::string name) : Node3D(std::move(name)) {
 
 Camera3D::~Camera3D() {
   // Normally the camera has left its tree by now; be safe if it has not.
-  if (registry_) exiting_tree();
+  if (registry_)
+    exiting_tree();
 }
 
 // ---------------------------------------------------------------- current
 
 void Camera3D::entered_tree() {
   SceneTree* t = tree();
-  if (!t || registry_) return;
+  if (!t || registry_)
+    return;
   CameraRegistry* reg = t->service<CameraRegistry>();
   if (!reg) {
     reg = new CameraRegistry();
@@ -43,18 +45,21 @@ void Camera3D::entered_tree() {
   registry_ = reg;
   registry_tree_ = t;
   reg->cameras_.push_back(this);
-  if (wants_current_ || !reg->current_) reg->current_ = this;
+  if (wants_current_ || !reg->current_)
+    reg->current_ = this;
   wants_current_ = false;
 }
 
 void Camera3D::exiting_tree() {
   CameraRegistry* reg = registry_;
-  if (!reg) return;
+  if (!reg)
+    return;
   // Remember being current so the camera is current again when it comes back.
   wants_current_ = reg->current_ == this;
   auto& cams = reg->cameras_;
   cams.erase(std::remove(cams.begin(), cams.end(), this), cams.end());
-  if (reg->current_ == this) reg->current_ = cams.empty() ? nullptr : cams.front();
+  if (reg->current_ == this)
+    reg->current_ = cams.empty() ? nullptr : cams.front();
   registry_ = nullptr;
   if (cams.empty()) {
     if (registry_tree_ && registry_tree_->service<CameraRegistry>() == reg) {
@@ -78,7 +83,8 @@ void Camera3D::clear_current(bool enable_next) {
     wants_current_ = false;
     return;
   }
-  if (registry_->current_ != this) return;
+  if (registry_->current_ != this)
+    return;
   registry_->current_ = nullptr;
   if (enable_next) {
     for (Camera3D* c : registry_->cameras_) {
@@ -90,10 +96,13 @@ void Camera3D::clear_current(bool enable_next) {
   }
 }
 
-bool Camera3D::is_current() const { return registry_ ? registry_->current_ == this : wants_current_; }
+bool Camera3D::is_current() const {
+  return registry_ ? registry_->current_ == this : wants_current_;
+}
 
 Camera3D* Camera3D::current(const SceneTree* tree) {
-  if (!tree) return nullptr;
+  if (!tree)
+    return nullptr;
   const CameraRegistry* reg = tree->service<CameraRegistry>();
   return reg ? reg->current() : nullptr;
 }
@@ -101,11 +110,14 @@ Camera3D* Camera3D::current(const SceneTree* tree) {
 // ---------------------------------------------------------------- matrices
 
 glm::mat4 Camera3D::projection(float aspect) const {
-  if (!(aspect > 0.0f)) aspect = 1.0f;
+  if (!(aspect > 0.0f))
+    aspect = 1.0f;
   return glm::mat4(glm::perspective(glm::radians(fov_), static_cast<double>(aspect), near_, far_));
 }
 
-glm::mat4 Camera3D::view() const { return glm::mat4(to_dmat4(camera_transform().inverse())); }
+glm::mat4 Camera3D::view() const {
+  return glm::mat4(to_dmat4(camera_transform().inverse()));
+}
 
 // ---------------------------------------------------------------- picking
 
@@ -149,13 +161,17 @@ void Camera3D::set_interpolation_target(Node3D* target) {
   target_life_ = target ? target->lifetime() : std::weak_ptr<void>{};
 }
 
-Node3D* Camera3D::interpolation_target() const { return target_ && !target_life_.expired() ? target_ : nullptr; }
+Node3D* Camera3D::interpolation_target() const {
+  return target_ && !target_life_.expired() ? target_ : nullptr;
+}
 
 void Camera3D::update_interpolation(double delta) {
-  if (!interpolation_enabled_ || delta <= 0) return;
+  if (!interpolation_enabled_ || delta <= 0)
+    return;
   Node3D* target = interpolation_target();
   // Like a node path, a target that has left the tree is not followed.
-  if (!target || target == this || target->tree() != tree()) return;
+  if (!target || target == this || target->tree() != tree())
+    return;
   const double f = 1.0 - std::exp(-interpolation_speed_ * delta);
   set_global_transform(global_transform().interpolated(target->global_transform(), f));
   if (auto* cam = dynamic_cast<Camera3D*>(target)) {
@@ -165,6 +181,8 @@ void Camera3D::update_interpolation(double delta) {
   }
 }
 
-void Camera3D::on_process(double delta) { update_interpolation(delta); }
+void Camera3D::on_process(double delta) {
+  update_interpolation(delta);
+}
 
 }  // namespace engine

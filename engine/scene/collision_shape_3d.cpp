@@ -30,32 +30,38 @@ void CollisionShape3D::set_sphere(double radius) {
 }
 
 void CollisionShape3D::set_disabled(bool on) {
-  if (on == disabled_) return;
+  if (on == disabled_)
+    return;
   disabled_ = on;
   geometry_changed();
 }
 
 bool CollisionShape3D::has_geometry() const {
-  if (disabled_) return false;
+  if (disabled_)
+    return false;
   return kind_ == Kind::Sphere || (kind_ == Kind::ConvexHull && !points_.empty());
 }
 
 Vec3 CollisionShape3D::global_center() const {
   const Transform g = global_transform();
-  if (kind_ != Kind::ConvexHull || points_.empty()) return g.origin;
+  if (kind_ != Kind::ConvexHull || points_.empty())
+    return g.origin;
   Vec3 sum(0.0);
-  for (const Vec3& p : points_) sum += g.xform(p);
+  for (const Vec3& p : points_)
+    sum += g.xform(p);
   return sum / static_cast<double>(points_.size());
 }
 
 void CollisionShape3D::on_transform_changed() {
-  if (transform() == placed_) return;
+  if (transform() == placed_)
+    return;
   geometry_changed();
 }
 
 void CollisionShape3D::geometry_changed() {
   placed_ = transform();
-  if (auto* body = dynamic_cast<PhysicsBody3D*>(parent())) body->shapes_changed();
+  if (auto* body = dynamic_cast<PhysicsBody3D*>(parent()))
+    body->shapes_changed();
 }
 
 }  // namespace engine

@@ -15,7 +15,8 @@ void ShaderMaterial::set_shader_code(std::string vertex, std::string fragment) {
 
 void ShaderMaterial::set_shader_parameter(std::string_view name, ShaderValue value) {
   if (std::holds_alternative<std::monostate>(value)) {
-    if (auto it = parameters_.find(name); it != parameters_.end()) parameters_.erase(it);
+    if (auto it = parameters_.find(name); it != parameters_.end())
+      parameters_.erase(it);
     return;
   }
   if (auto it = parameters_.find(name); it != parameters_.end()) {
@@ -32,7 +33,8 @@ ShaderValue ShaderMaterial::get_shader_parameter(std::string_view name) const {
 
 double ShaderMaterial::get_shader_parameter_real(std::string_view name, double fallback) const {
   auto it = parameters_.find(name);
-  if (it == parameters_.end()) return fallback;
+  if (it == parameters_.end())
+    return fallback;
   const double* v = std::get_if<double>(&it->second);
   return v ? *v : fallback;
 }

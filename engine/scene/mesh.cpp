@@ -13,11 +13,15 @@ namespace {
 // Why a surface cannot be drawn, or an empty text when it can.
 std::string surface_fault(const MeshSurface& s) {
   const std::size_t n = s.positions.size();
-  if (!s.normals.empty() && s.normals.size() != n) return "normals do not match the positions";
-  if (!s.uvs.empty() && s.uvs.size() != n) return "uvs do not match the positions";
-  if (!s.colors.empty() && s.colors.size() != n) return "colours do not match the positions";
+  if (!s.normals.empty() && s.normals.size() != n)
+    return "normals do not match the positions";
+  if (!s.uvs.empty() && s.uvs.size() != n)
+    return "uvs do not match the positions";
+  if (!s.colors.empty() && s.colors.size() != n)
+    return "colours do not match the positions";
   for (std::uint32_t i : s.indices) {
-    if (i >= n) return "index " + std::to_string(i) + " past " + std::to_string(n) + " positions";
+    if (i >= n)
+      return "index " + std::to_string(i) + " past " + std::to_string(n) + " positions";
   }
   const std::size_t count = s.indices.empty() ? n : s.indices.size();
   if (s.primitive == PrimitiveType::Triangles && count % 3 != 0) {
@@ -26,7 +30,9 @@ std::string surface_fault(const MeshSurface& s) {
   return {};
 }
 
-std::string label(const std::string& name) { return name.empty() ? std::string("(unnamed)") : name; }
+std::string label(const std::string& name) {
+  return name.empty() ? std::string("(unnamed)") : name;
+}
 
 }  // namespace
 
@@ -49,24 +55,28 @@ const MeshSurface& ArrayMesh::surface(int index) const {
 }
 
 bool ArrayMesh::surface_index_ok(int index, const char* what) const {
-  if (index >= 0 && index < surface_count()) return true;
+  if (index >= 0 && index < surface_count())
+    return true;
   print_parts("ArrayMesh ", label(name_), ": ", what, " of surface ", std::to_string(index),
               ", which does not exist");
   return false;
 }
 
 std::shared_ptr<Material> ArrayMesh::surface_get_material(int index) const {
-  if (!surface_index_ok(index, "material asked")) return nullptr;
+  if (!surface_index_ok(index, "material asked"))
+    return nullptr;
   return surfaces_[static_cast<std::size_t>(index)].material;
 }
 
 void ArrayMesh::surface_set_material(int index, std::shared_ptr<Material> material) {
-  if (!surface_index_ok(index, "material set")) return;
+  if (!surface_index_ok(index, "material set"))
+    return;
   surfaces_[static_cast<std::size_t>(index)].material = std::move(material);
 }
 
 bool ArrayMesh::swap_surface(int index, MeshSurface& surface) {
-  if (!surface_index_ok(index, "swap")) return false;
+  if (!surface_index_ok(index, "swap"))
+    return false;
   if (std::string fault = surface_fault(surface); !fault.empty()) {
     print_parts("ArrayMesh ", label(name_), ": surface refused, ", fault);
     return false;

@@ -22,13 +22,16 @@ void MeshInstance3D::set_surface_override_material(int surface, std::shared_ptr<
 }
 
 std::shared_ptr<Material> MeshInstance3D::get_surface_override_material(int surface) const {
-  if (surface < 0 || surface >= get_surface_override_material_count()) return nullptr;
+  if (surface < 0 || surface >= get_surface_override_material_count())
+    return nullptr;
   return overrides_[static_cast<std::size_t>(surface)];
 }
 
 std::shared_ptr<Material> MeshInstance3D::get_active_material(int surface) const {
-  if (auto m = get_surface_override_material(surface)) return m;
-  if (!mesh_ || surface < 0 || surface >= mesh_->surface_count()) return nullptr;
+  if (auto m = get_surface_override_material(surface))
+    return m;
+  if (!mesh_ || surface < 0 || surface >= mesh_->surface_count())
+    return nullptr;
   return mesh_->surface(surface).material;
 }
 

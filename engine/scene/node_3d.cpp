@@ -9,7 +9,8 @@ Node3D::Node3D(std::string name) : Node(std::move(name)) {}
 // ---------------------------------------------------------------- hook
 
 void Node3D::transform_changed(bool notify_self) {
-  if (notify_self) on_transform_changed();
+  if (notify_self)
+    on_transform_changed();
   notify_transform_descendants(this);
 }
 
@@ -19,7 +20,8 @@ void Node3D::notify_transform_descendants(Node* n) {
     Node* c = n->child(i);
     if (auto* c3 = dynamic_cast<Node3D*>(c)) {
       // A top-level node's frame is its own: nothing under it moved.
-      if (c3->top_level_) continue;
+      if (c3->top_level_)
+        continue;
       c3->on_transform_changed();
     }
     notify_transform_descendants(c);
@@ -57,13 +59,15 @@ void Node3D::set_scale(Vec3 s) {
 
 Node3D* Node3D::parent_node_3d() const {
   for (Node* n = parent(); n; n = n->parent()) {
-    if (auto* n3 = dynamic_cast<Node3D*>(n)) return n3;
+    if (auto* n3 = dynamic_cast<Node3D*>(n))
+      return n3;
   }
   return nullptr;
 }
 
 Transform Node3D::parent_global_transform() const {
-  if (top_level_) return Transform();
+  if (top_level_)
+    return Transform();
   const Node3D* p = parent_node_3d();
   return p ? p->global_transform() : Transform();
 }
@@ -74,7 +78,8 @@ Transform Node3D::global_transform() const {
   const Node3D* n = this;
   while (!n->top_level_) {
     n = n->parent_node_3d();
-    if (!n) break;
+    if (!n)
+      break;
     g = n->local_ * g;
   }
   return g;
@@ -102,17 +107,29 @@ void Node3D::set_global_position(Vec3 p) {
 
 // ---------------------------------------------------------------- operations
 
-void Node3D::rotate(Vec3 axis, double radians) { set_transform(local_.rotated(axis, radians)); }
+void Node3D::rotate(Vec3 axis, double radians) {
+  set_transform(local_.rotated(axis, radians));
+}
 
-void Node3D::rotate_object_local(Vec3 axis, double radians) { set_transform(local_.rotated_local(axis, radians)); }
+void Node3D::rotate_object_local(Vec3 axis, double radians) {
+  set_transform(local_.rotated_local(axis, radians));
+}
 
-void Node3D::global_rotate(Vec3 axis, double radians) { set_global_transform(global_transform().rotated(axis, radians)); }
+void Node3D::global_rotate(Vec3 axis, double radians) {
+  set_global_transform(global_transform().rotated(axis, radians));
+}
 
-void Node3D::translate(Vec3 offset) { set_transform(local_.translated_local(offset)); }
+void Node3D::translate(Vec3 offset) {
+  set_transform(local_.translated_local(offset));
+}
 
-void Node3D::global_translate(Vec3 offset) { set_global_transform(global_transform().translated(offset)); }
+void Node3D::global_translate(Vec3 offset) {
+  set_global_transform(global_transform().translated(offset));
+}
 
-void Node3D::look_at(Vec3 target, Vec3 up) { set_global_transform(global_transform().looking_at(target, up)); }
+void Node3D::look_at(Vec3 target, Vec3 up) {
+  set_global_transform(global_transform().looking_at(target, up));
+}
 
 void Node3D::look_at_from_position(Vec3 global_position, Vec3 target, Vec3 up) {
   Transform g = global_transform();
@@ -128,7 +145,8 @@ Vec3 Node3D::converted_position() const {
 // ---------------------------------------------------------------- top level
 
 void Node3D::set_as_top_level(bool on) {
-  if (on == top_level_) return;
+  if (on == top_level_)
+    return;
   const Transform g = global_transform();
   top_level_ = on;
   local_ = local_from_global(g);
@@ -137,7 +155,8 @@ void Node3D::set_as_top_level(bool on) {
 // ---------------------------------------------------------------- visibility
 
 void Node3D::set_visible(bool on) {
-  if (on == visible_) return;
+  if (on == visible_)
+    return;
   visible_ = on;
   on_visibility_changed();
   notify_visibility_descendants(this);
@@ -146,14 +165,16 @@ void Node3D::set_visible(bool on) {
 void Node3D::notify_visibility_descendants(Node* n) {
   for (std::size_t i = 0; i < n->child_count(); ++i) {
     Node* c = n->child(i);
-    if (auto* c3 = dynamic_cast<Node3D*>(c)) c3->on_visibility_changed();
+    if (auto* c3 = dynamic_cast<Node3D*>(c))
+      c3->on_visibility_changed();
     notify_visibility_descendants(c);
   }
 }
 
 bool Node3D::is_visible_in_tree() const {
   for (const Node* n = this; n; n = n->parent()) {
-    if (auto* n3 = dynamic_cast<const Node3D*>(n); n3 && !n3->visible_) return false;
+    if (auto* n3 = dynamic_cast<const Node3D*>(n); n3 && !n3->visible_)
+      return false;
   }
   return true;
 }

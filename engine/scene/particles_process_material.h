@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/math/basis.h"
-#include "engine/scene/linear_color.h"
 #include "engine/scene/gradient.h"
+#include "engine/scene/linear_color.h"
 #include "engine/scene/particles_curve.h"
 
 namespace engine {

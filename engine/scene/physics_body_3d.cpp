@@ -28,31 +28,37 @@ PhysicsBody3D::PhysicsBody3D(std::string name) : Node3D(std::move(name)), body_i
 PhysicsBody3D::~PhysicsBody3D() {
   // Normally the body has left its tree by now; be safe if it has not.
   leave_world();
-  if (material_) material_->changed.disconnect(material_connection_);
+  if (material_)
+    material_->changed.disconnect(material_connection_);
 }
 
 std::vector<CollisionShape3D*> PhysicsBody3D::collision_shapes() const {
   std::vector<CollisionShape3D*> out;
   for (std::size_t i = 0; i < child_count(); ++i) {
-    if (auto* s = dynamic_cast<CollisionShape3D*>(child(i))) out.push_back(s);
+    if (auto* s = dynamic_cast<CollisionShape3D*>(child(i)))
+      out.push_back(s);
   }
   return out;
 }
 
 CollisionShape3D* PhysicsBody3D::collision_shape(int shape_index) const {
-  if (shape_index < 0) return nullptr;
+  if (shape_index < 0)
+    return nullptr;
   int k = 0;
   for (std::size_t i = 0; i < child_count(); ++i) {
     if (auto* s = dynamic_cast<CollisionShape3D*>(child(i))) {
-      if (k++ == shape_index) return s;
+      if (k++ == shape_index)
+        return s;
     }
   }
   return nullptr;
 }
 
 void PhysicsBody3D::set_physics_material_override(std::shared_ptr<PhysicsMaterial> material) {
-  if (material == material_) return;
-  if (material_) material_->changed.disconnect(material_connection_);
+  if (material == material_)
+    return;
+  if (material_)
+    material_->changed.disconnect(material_connection_);
   material_ = std::move(material);
   material_connection_ = 0;
   if (material_)
@@ -70,15 +76,18 @@ PhysicsBodyParams PhysicsBody3D::physics_params() const {
 }
 
 void PhysicsBody3D::shapes_changed() {
-  if (server_) server_->body_shapes_changed(handle_);
+  if (server_)
+    server_->body_shapes_changed(handle_);
 }
 
 void PhysicsBody3D::params_changed() {
-  if (server_) server_->body_params_changed(handle_);
+  if (server_)
+    server_->body_params_changed(handle_);
 }
 
 void PhysicsBody3D::on_transform_changed() {
-  if (server_) server_->body_set_transform(handle_, global_transform());
+  if (server_)
+    server_->body_set_transform(handle_, global_transform());
 }
 
 void PhysicsBody3D::on_children_changed() {
@@ -86,16 +95,19 @@ void PhysicsBody3D::on_children_changed() {
 }
 
 void PhysicsBody3D::join_world() {
-  if (server_ || !tree()) return;
+  if (server_ || !tree())
+    return;
   PhysicsServer* s = tree()->service<PhysicsServer>();
-  if (!s) return;
+  if (!s)
+    return;
   handle_ = s->body_create(*this);
   server_ = s;
   on_physics_registered();
 }
 
 void PhysicsBody3D::leave_world() {
-  if (!server_) return;
+  if (!server_)
+    return;
   on_physics_unregistering();
   PhysicsServer* s = server_;
   const int h = handle_;

@@ -13,7 +13,8 @@ void PhysicsMaterial::set_friction(double friction) {
                 " ignored (must be >= 0)");
     return;
   }
-  if (friction == friction_) return;
+  if (friction == friction_)
+    return;
   friction_ = friction;
   changed.emit();
 }
@@ -27,7 +28,8 @@ void PhysicsMaterial::set_bounce(double bounce) {
     print_parts("PhysicsMaterial ", name_, ": bounce ", std::to_string(bounce), " clamped to [0, 1]");
     bounce = std::clamp(bounce, 0.0, 1.0);
   }
-  if (bounce == bounce_) return;
+  if (bounce == bounce_)
+    return;
   bounce_ = bounce;
   changed.emit();
 }

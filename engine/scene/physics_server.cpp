@@ -13,13 +13,17 @@ std::optional<RayHit> PhysicsServer::pick(const Camera3D& camera, Point2 screen,
 }
 
 bool PhysicsServer::route_pointer_event(const SceneTree& tree, const InputEvent& event, Point2 viewport) {
-  if (!event.is_pointer()) return false;
+  if (!event.is_pointer())
+    return false;
   Camera3D* camera = Camera3D::current(&tree);
-  if (!camera) return false;
+  if (!camera)
+    return false;
   const std::optional<RayHit> hit = pick(*camera, event.position, viewport);
-  if (!hit) return false;
+  if (!hit)
+    return false;
   auto* body = dynamic_cast<PhysicsBody3D*>(hit->body);
-  if (!body) return false;
+  if (!body)
+    return false;
   body->receive_input_event(event, hit->position, hit->normal, hit->shape_index);
   return true;
 }

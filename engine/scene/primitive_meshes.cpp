@@ -38,8 +38,10 @@ std::shared_ptr<ArrayMesh> make_uv_sphere(double radius, int segments, int rings
   for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(rings); ++i) {
     for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(segments); ++j) {
       const std::uint32_t a = i * cols + j, b = (i + 1) * cols + j, c = b + 1, d = a + 1;
-      if (i != 0) s.indices.insert(s.indices.end(), {a, b, d});
-      if (i + 1 != static_cast<std::uint32_t>(rings)) s.indices.insert(s.indices.end(), {d, b, c});
+      if (i != 0)
+        s.indices.insert(s.indices.end(), {a, b, d});
+      if (i + 1 != static_cast<std::uint32_t>(rings))
+        s.indices.insert(s.indices.end(), {d, b, c});
     }
   }
   mesh->add_surface(std::move(s));

@@ -11,7 +11,8 @@ namespace engine {
 RigidBody3D::RigidBody3D(std::string name) : PhysicsBody3D(std::move(name)) {}
 
 void RigidBody3D::set_mode(Mode mode) {
-  if (mode == mode_) return;
+  if (mode == mode_)
+    return;
   mode_ = mode;
   // Either way the body starts the new mode at rest.
   linear_velocity_ = Vec3(0.0);
@@ -24,7 +25,8 @@ void RigidBody3D::set_mass(double mass) {
     print_parts("RigidBody3D ", name(), ": mass ", std::to_string(mass), " ignored (must be > 0)");
     return;
   }
-  if (mass == mass_) return;
+  if (mass == mass_)
+    return;
   mass_ = mass;
   params_changed();
 }
@@ -48,27 +50,32 @@ void RigidBody3D::set_angular_damp(double damp) {
 }
 
 void RigidBody3D::apply_central_impulse(Vec3 impulse) {
-  if (is_static() || !server()) return;
+  if (is_static() || !server())
+    return;
   server()->body_apply_central_impulse(handle(), impulse);
 }
 
 void RigidBody3D::apply_torque(Vec3 torque) {
-  if (is_static() || !server()) return;
+  if (is_static() || !server())
+    return;
   server()->body_apply_torque(handle(), torque);
 }
 
 void RigidBody3D::apply_torque_impulse(Vec3 impulse) {
-  if (is_static() || !server()) return;
+  if (is_static() || !server())
+    return;
   server()->body_apply_torque_impulse(handle(), impulse);
 }
 
 Vec3 RigidBody3D::linear_velocity() const {
-  if (is_static()) return Vec3(0.0);
+  if (is_static())
+    return Vec3(0.0);
   return server() ? server()->body_linear_velocity(handle()) : linear_velocity_;
 }
 
 void RigidBody3D::set_linear_velocity(Vec3 velocity) {
-  if (is_static()) return;
+  if (is_static())
+    return;
   if (server()) {
     server()->body_set_linear_velocity(handle(), velocity);
   } else {
@@ -77,12 +84,14 @@ void RigidBody3D::set_linear_velocity(Vec3 velocity) {
 }
 
 Vec3 RigidBody3D::angular_velocity() const {
-  if (is_static()) return Vec3(0.0);
+  if (is_static())
+    return Vec3(0.0);
   return server() ? server()->body_angular_velocity(handle()) : angular_velocity_;
 }
 
 void RigidBody3D::set_angular_velocity(Vec3 velocity) {
-  if (is_static()) return;
+  if (is_static())
+    return;
   if (server()) {
     server()->body_set_angular_velocity(handle(), velocity);
   } else {
@@ -108,14 +117,16 @@ PhysicsBodyParams RigidBody3D::physics_params() const {
 }
 
 void RigidBody3D::on_physics_registered() {
-  if (is_static()) return;
+  if (is_static())
+    return;
   server()->body_set_linear_velocity(handle(), linear_velocity_);
   server()->body_set_angular_velocity(handle(), angular_velocity_);
 }
 
 void RigidBody3D::on_physics_unregistering() {
   // Keep the motion so a body that leaves and comes back carries on as it was.
-  if (is_static()) return;
+  if (is_static())
+    return;
   linear_velocity_ = server()->body_linear_velocity(handle());
   angular_velocity_ = server()->body_angular_velocity(handle());
 }

@@ -287,7 +287,8 @@ TEST_F(Particles, QuadsFaceTheCameraAndShrinkWithTheScaleCurve) {
 
 TEST_F(Particles, ParticleColoursFollowTheSmokeRampOrElseTheFirstRamp) {
   auto made = emitter(1, 1.0, 1.0);
-  made->process_material()->set_gradient("blend_help", Gradient({0, 1}, {LinearColor(0, 1, 0), LinearColor(0, 1, 0)}));
+  made->process_material()->set_gradient("blend_help",
+                                         Gradient({0, 1}, {LinearColor(0, 1, 0), LinearColor(0, 1, 0)}));
   GPUParticles3D* e = add(std::move(made));
   tree.frame(0.25);
   EXPECT_EQ(e->mesh()->surface(0).colors[0], glm::vec4(0, 1, 0, 1)) << "the only ramp colours the particles";
@@ -385,15 +386,16 @@ TEST_F(Particles, APausedTreeFreezesAnimationsAndEmitters) {
 // ---------------------------------------------------------------- gradients
 
 TEST(ParticleGradient, SamplesBetweenAndBeyondItsPoints) {
-  const Gradient g({1.0, 0.0, 0.5}, {LinearColor(0, 0, 1, 1), LinearColor(1, 0, 0, 0), LinearColor(0, 1, 0, 1)});
+  const Gradient g({1.0, 0.0, 0.5},
+                   {LinearColor(0, 0, 1, 1), LinearColor(1, 0, 0, 0), LinearColor(0, 1, 0, 1)});
   EXPECT_EQ(g.offsets(), (std::vector<double>{0.0, 0.5, 1.0})) << "points are kept in offset order";
   struct Row {
     double t;
     LinearColor c;
   };
-  for (const Row& r :
-       {Row{-1, LinearColor(1, 0, 0, 0)}, Row{0, LinearColor(1, 0, 0, 0)}, Row{0.25, LinearColor(0.5f, 0.5f, 0, 0.5f)},
-        Row{0.5, LinearColor(0, 1, 0, 1)}, Row{0.9, LinearColor(0, 0.2f, 0.8f, 1)}, Row{2, LinearColor(0, 0, 1, 1)}}) {
+  for (const Row& r : {Row{-1, LinearColor(1, 0, 0, 0)}, Row{0, LinearColor(1, 0, 0, 0)},
+                       Row{0.25, LinearColor(0.5f, 0.5f, 0, 0.5f)}, Row{0.5, LinearColor(0, 1, 0, 1)},
+                       Row{0.9, LinearColor(0, 0.2f, 0.8f, 1)}, Row{2, LinearColor(0, 0, 1, 1)}}) {
     SCOPED_TRACE(r.t);
     const LinearColor c = g.sample(r.t);
     EXPECT_NEAR(c.r, r.c.r, 1e-6f);
@@ -403,7 +405,8 @@ TEST(ParticleGradient, SamplesBetweenAndBeyondItsPoints) {
   }
   EXPECT_EQ(Gradient().sample(0.3), LinearColor()) << "an empty ramp is opaque white";
   // Two points at one offset make a hard edge: below it the first, from it on the second.
-  Gradient edge({0.0, 0.5, 0.5, 1.0}, {LinearColor(0, 0, 0), LinearColor(0, 0, 0), LinearColor(1, 1, 1), LinearColor(1, 1, 1)});
+  Gradient edge({0.0, 0.5, 0.5, 1.0},
+                {LinearColor(0, 0, 0), LinearColor(0, 0, 0), LinearColor(1, 1, 1), LinearColor(1, 1, 1)});
   EXPECT_EQ(edge.sample(0.49).r, 0.0f);
   EXPECT_EQ(edge.sample(0.5).r, 1.0f);
 }

@@ -8,8 +8,8 @@ namespace drift {
 namespace {
 
 TEST(Options, UnderstoodLines) {
-  const ParsedOptions p = parse_options({"--headless", "--platform", "Android", "--user-dir", "/tmp/u", "--content",
-                                         "/tmp/c", "--seed", "42", "--ticks", "120"});
+  const ParsedOptions p = parse_options({"--headless", "--platform", "Android", "--user-dir", "/tmp/u",
+                                         "--content", "/tmp/c", "--seed", "42", "--ticks", "120"});
   ASSERT_TRUE(p.ok()) << p.error;
   EXPECT_TRUE(p.options.headless);
   EXPECT_EQ(p.options.platform, "Android");
@@ -18,8 +18,8 @@ TEST(Options, UnderstoodLines) {
   EXPECT_EQ(p.options.seed, 42u);
   EXPECT_EQ(p.options.ticks, 120);
   EXPECT_TRUE(parse_options({}).ok());
-  const ParsedOptions w = parse_options({"--window", "1920x1080", "--fullscreen", "--screenshot", "a.png", "--at", "2.5",
-                                         "--smoke"});
+  const ParsedOptions w = parse_options(
+      {"--window", "1920x1080", "--fullscreen", "--screenshot", "a.png", "--at", "2.5", "--smoke"});
   ASSERT_TRUE(w.ok()) << w.error;
   EXPECT_EQ(w.options.window_width, 1920);
   EXPECT_EQ(w.options.window_height, 1080);
@@ -36,20 +36,20 @@ TEST(Options, BadLinesSayWhyInOneLine) {
     std::vector<std::string> args;
     const char* reason;
   };
-  for (const Case& c : {Case{{"--fly"}, "unknown option '--fly' (see --help)"},
-                        Case{{"--ticks"}, "--ticks needs a value: N"},
-                        Case{{"--ticks", "ten"}, "--ticks takes a whole number of ticks, not 'ten'"},
-                        Case{{"--ticks", "-5"}, "--ticks takes a whole number of ticks, not '-5'"},
-                        Case{{"--ticks", "12x"}, "--ticks takes a whole number of ticks, not '12x'"},
-                        Case{{"--seed", "1.5"}, "--seed takes a whole number, not '1.5'"},
-                        Case{{"--platform", "Windows"}, "--platform takes Linux, Android or iOS, not 'Windows'"},
-                        Case{{"--user-dir", ""}, "--user-dir needs a folder"},
-                        Case{{"--window", "big"}, "--window takes a size such as 1280x720 (at least 320x240), not 'big'"},
-                        Case{{"--window", "100x100"},
-                             "--window takes a size such as 1280x720 (at least 320x240), not '100x100'"},
-                        Case{{"--at", "-1", "--screenshot", "a.png"}, "--at takes a number of seconds, not '-1'"},
-                        Case{{"--at", "2"}, "--at goes with --screenshot FILE"},
-                        Case{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; leave out --headless"}}) {
+  for (const Case& c :
+       {Case{{"--fly"}, "unknown option '--fly' (see --help)"}, Case{{"--ticks"}, "--ticks needs a value: N"},
+        Case{{"--ticks", "ten"}, "--ticks takes a whole number of ticks, not 'ten'"},
+        Case{{"--ticks", "-5"}, "--ticks takes a whole number of ticks, not '-5'"},
+        Case{{"--ticks", "12x"}, "--ticks takes a whole number of ticks, not '12x'"},
+        Case{{"--seed", "1.5"}, "--seed takes a whole number, not '1.5'"},
+        Case{{"--platform", "Windows"}, "--platform takes Linux, Android or iOS, not 'Windows'"},
+        Case{{"--user-dir", ""}, "--user-dir needs a folder"},
+        Case{{"--window", "big"}, "--window takes a size such as 1280x720 (at least 320x240), not 'big'"},
+        Case{{"--window", "100x100"},
+             "--window takes a size such as 1280x720 (at least 320x240), not '100x100'"},
+        Case{{"--at", "-1", "--screenshot", "a.png"}, "--at takes a number of seconds, not '-1'"},
+        Case{{"--at", "2"}, "--at goes with --screenshot FILE"},
+        Case{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; leave out --headless"}}) {
     const ParsedOptions p = parse_options(c.args);
     EXPECT_EQ(p.error, c.reason);
     EXPECT_EQ(p.error.find('\n'), std::string::npos);
@@ -58,8 +58,9 @@ TEST(Options, BadLinesSayWhyInOneLine) {
 
 TEST(Options, HelpListsEveryOption) {
   const std::string help = options_help();
-  for (const char* name : {"--headless", "--platform", "--user-dir", "--content", "--seed", "--ticks", "--window",
-                           "--fullscreen", "--screenshot", "--at", "--smoke", "--version", "--help"}) {
+  for (const char* name :
+       {"--headless", "--platform", "--user-dir", "--content", "--seed", "--ticks", "--window",
+        "--fullscreen", "--screenshot", "--at", "--smoke", "--version", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "engine/scene/png_encode.h"
 #include "engine/assets/scene_file.h"
 #include "engine/core/print.h"
+#include "engine/scene/png_encode.h"
 #include "glb_builder.h"
 #include "scene_fixture.h"
 

@@ -65,11 +65,13 @@ class GlobalTest : public testing::Test {
 
 TEST_F(GlobalTest, FirstRunCreatesTheFourFilesWithDefaults) {
   Global* g = start();
-  for (const char* line : {"App version: 0.1.0", "Initial settings file saved", "Initial minipuzzle file saved",
-                           "Initial best_times file saved", "Initial super_best_times file saved"}) {
+  for (const char* line :
+       {"App version: 0.1.0", "Initial settings file saved", "Initial minipuzzle file saved",
+        "Initial best_times file saved", "Initial super_best_times file saved"}) {
     EXPECT_TRUE(console_.contains(line)) << line;
   }
-  EXPECT_TRUE(console_.contains("minipuzzle file loaded: " + fs::absolute(dir_ / "mini_puzzle.res").string()));
+  EXPECT_TRUE(
+      console_.contains("minipuzzle file loaded: " + fs::absolute(dir_ / "mini_puzzle.res").string()));
   EXPECT_EQ(files(), (std::vector<fs::path>{"best_times.res", "mini_puzzle.res", "settings.res",
                                             "super_best_times.res"}));
 
@@ -78,8 +80,8 @@ TEST_F(GlobalTest, FirstRunCreatesTheFourFilesWithDefaults) {
   for (const auto& [key, value] : settings.as_dictionary()) {
     keys.push_back(key);
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"clouds", "percentage", "timer", "vibration", "volume", "brightness",
-                                            "explosion", "superpuzzle"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"clouds", "percentage", "timer", "vibration", "volume",
+                                            "brightness", "explosion", "superpuzzle"}));
   EXPECT_EQ(settings, Value(Global::default_settings()));
   EXPECT_TRUE(settings.get("volume").is_real());
   EXPECT_TRUE(settings.get("brightness").is_real());
@@ -158,8 +160,9 @@ TEST_F(GlobalTest, PlatformFactors) {
     bool mobile, ios;
     double factor, initial, clouds;
   };
-  for (const Case& c : {Case{"Linux", false, false, 2.2, -2.4, 0.00001}, Case{"Android", true, false, 1.7, 0.75, 0.00002},
-                        Case{"iOS", true, true, 1.7, 0.75, 0.00002}}) {
+  for (const Case& c :
+       {Case{"Linux", false, false, 2.2, -2.4, 0.00001}, Case{"Android", true, false, 1.7, 0.75, 0.00002},
+        Case{"iOS", true, true, 1.7, 0.75, 0.00002}}) {
     SCOPED_TRACE(c.os);
     engine::set_os_name_override(c.os);
     Global* g = start();
@@ -194,9 +197,10 @@ TEST_F(GlobalTest, UnreadableSaveFilesAreSetAsideAndDefaultsUsed) {
     }
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(engine::read_text_file(dir_ / kept), c.text);  // nothing of the player's file is lost
-    const bool named = std::any_of(console_.lines().begin(), console_.lines().end(), [&](const std::string& l) {
-      return l.find(kept.string()) != std::string::npos && l.find("defaults") != std::string::npos;
-    });
+    const bool named =
+        std::any_of(console_.lines().begin(), console_.lines().end(), [&](const std::string& l) {
+          return l.find(kept.string()) != std::string::npos && l.find("defaults") != std::string::npos;
+        });
     EXPECT_TRUE(named);
     EXPECT_TRUE(read(c.file).is_dictionary() || read(c.file).is_array());  // a fresh file took its place
     EXPECT_EQ(g->progress("rewarded"), 10);

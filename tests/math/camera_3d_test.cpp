@@ -101,11 +101,13 @@ TEST(Camera3D, ProjectionAndView) {
   const glm::mat4 p = rig.cam->projection(16.0f / 9.0f);
   const glm::mat4 expected = glm::perspective(glm::radians(70.0f), 16.0f / 9.0f, 0.05f, 500.0f);
   for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) EXPECT_NEAR(p[c][r], expected[c][r], 1e-5);
+    for (int r = 0; r < 4; ++r)
+      EXPECT_NEAR(p[c][r], expected[c][r], 1e-5);
   }
   const glm::mat4 vg = rig.cam->view() * to_mat4(rig.cam->global_transform());
   for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) EXPECT_NEAR(vg[c][r], c == r ? 1.0f : 0.0f, 1e-4);
+    for (int r = 0; r < 4; ++r)
+      EXPECT_NEAR(vg[c][r], c == r ? 1.0f : 0.0f, 1e-4);
   }
 }
 
@@ -126,7 +128,8 @@ TEST(Camera3D, RayThroughTheCentrePixelIsMinusZ) {
 TEST(Camera3D, UnprojectRoundTripsProject) {
   Rig rig;
   const Point2 viewport{1280, 720};
-  for (Point2 px : {Point2{640, 360}, Point2{0, 0}, Point2{1280, 720}, Point2{100, 650}, Point2{1000.5f, 20.25f}}) {
+  for (Point2 px :
+       {Point2{640, 360}, Point2{0, 0}, Point2{1280, 720}, Point2{100, 650}, Point2{1000.5f, 20.25f}}) {
     const Vec3 o = rig.cam->project_ray_origin(px, viewport);
     const Vec3 n = rig.cam->project_ray_normal(px, viewport);
     for (double d : {0.5, 7.0, 120.0}) {
@@ -144,7 +147,8 @@ TEST(Camera3D, UnprojectAgreesWithTheMatrices) {
   Rig rig;
   const Point2 viewport{800, 600};
   const Vec3 world = rig.cam->global_transform().xform(Vec3(1.5, -0.7, -9));
-  const glm::vec4 clip = rig.cam->projection(800.0f / 600.0f) * rig.cam->view() * glm::vec4(glm::vec3(world), 1.0f);
+  const glm::vec4 clip =
+      rig.cam->projection(800.0f / 600.0f) * rig.cam->view() * glm::vec4(glm::vec3(world), 1.0f);
   const float sx = (clip.x / clip.w + 1.0f) * 0.5f * 800.0f;
   const float sy = (1.0f - clip.y / clip.w) * 0.5f * 600.0f;
   const Point2 px = rig.cam->unproject_position(world, viewport);
@@ -168,7 +172,8 @@ TEST(Camera3D, InterpolationGlidesTowardTheTarget) {
   tree.frame(0.1);
   const double f = 1.0 - std::exp(-2.0 * 0.1);
   EXPECT_TRUE(near(cam->global_position(), Vec3(0, 0, 22 * f), 1e-9));
-  EXPECT_TRUE(cam->global_transform().basis.is_equal_approx(Basis().slerp(target->global_transform().basis, f)));
+  EXPECT_TRUE(
+      cam->global_transform().basis.is_equal_approx(Basis().slerp(target->global_transform().basis, f)));
 
   // Frame-rate independent: ten steps of 0.01 s land where one of 0.1 s does.
   Camera3D a, b;
@@ -180,7 +185,8 @@ TEST(Camera3D, InterpolationGlidesTowardTheTarget) {
     c->set_interpolation_enabled(true);
   }
   a.update_interpolation(0.1);
-  for (int i = 0; i < 10; ++i) b.update_interpolation(0.01);
+  for (int i = 0; i < 10; ++i)
+    b.update_interpolation(0.01);
   EXPECT_TRUE(near(a.global_position(), b.global_position(), 1e-9));
 
   // Converges, and follows a moving target.

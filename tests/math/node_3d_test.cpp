@@ -11,7 +11,9 @@
 namespace engine {
 namespace {
 
-Basis rot(Vec3 axis, double a) { return Basis::from_axis_angle(axis, a); }
+Basis rot(Vec3 axis, double a) {
+  return Basis::from_axis_angle(axis, a);
+}
 
 // Counts its transform hooks; can write a pose without the hook.
 class Probe : public Node3D {
@@ -48,7 +50,8 @@ TEST(Node3D, RotateKeepsOriginAndTurnsInParentFrame) {
   n->rotate(Vec3(0, 1, 0), kPi / 2);
   EXPECT_TRUE(near(n->position(), Vec3(1, 2, 3)));
   // Parent frame: R · basis, so the own x axis goes to the parent's −z.
-  EXPECT_TRUE(n->transform().basis.is_equal_approx(rot(Vec3(0, 1, 0), kPi / 2) * rot(Vec3(1, 0, 0), kPi / 2)));
+  EXPECT_TRUE(
+      n->transform().basis.is_equal_approx(rot(Vec3(0, 1, 0), kPi / 2) * rot(Vec3(1, 0, 0), kPi / 2)));
   EXPECT_TRUE(near(n->transform().basis.x(), Vec3(0, 0, -1)));
   // The global position did not move either.
   EXPECT_TRUE(near(n->global_position(), parent.transform().xform(Vec3(1, 2, 3))));
@@ -131,7 +134,8 @@ TEST(Node3D, TopLevelIgnoresParents) {
 
   c->set_as_top_level(false);
   EXPECT_TRUE(near(c->global_position(), Vec3(7, 7, 7)));
-  EXPECT_TRUE(c->transform().is_equal_approx(a.transform().affine_inverse() * Transform(Vec3(7, 7, 7)), 1e-12));
+  EXPECT_TRUE(
+      c->transform().is_equal_approx(a.transform().affine_inverse() * Transform(Vec3(7, 7, 7)), 1e-12));
 }
 
 TEST(Node3D, TransformHookReachesDescendants) {

@@ -10,9 +10,15 @@
 namespace engine {
 namespace {
 
-Basis rot_x(double a) { return Basis::from_axis_angle(Vec3(1, 0, 0), a); }
-Basis rot_y(double a) { return Basis::from_axis_angle(Vec3(0, 1, 0), a); }
-Basis rot_z(double a) { return Basis::from_axis_angle(Vec3(0, 0, 1), a); }
+Basis rot_x(double a) {
+  return Basis::from_axis_angle(Vec3(1, 0, 0), a);
+}
+Basis rot_y(double a) {
+  return Basis::from_axis_angle(Vec3(0, 1, 0), a);
+}
+Basis rot_z(double a) {
+  return Basis::from_axis_angle(Vec3(0, 0, 1), a);
+}
 
 TEST(Basis, AxisAngleIsRightHanded) {
   // A quarter turn about +y takes +x to −z and +z to +x.
@@ -34,7 +40,8 @@ TEST(Basis, ColumnsAreAxes) {
 }
 
 TEST(Basis, FromEulerIsRyRxRz) {
-  const std::vector<Vec3> table = {{0.3, -1.2, 2.5}, {-0.7, 0.4, -3.0}, {1.4, 2.9, 0.1}, {0, 0, 0}, {-1.5, -2.0, 1.0}};
+  const std::vector<Vec3> table = {
+      {0.3, -1.2, 2.5}, {-0.7, 0.4, -3.0}, {1.4, 2.9, 0.1}, {0, 0, 0}, {-1.5, -2.0, 1.0}};
   for (const Vec3& e : table) {
     const Basis by_hand = rot_y(e.y) * rot_x(e.x) * rot_z(e.z);
     EXPECT_TRUE(Basis::from_euler(e).is_equal_approx(by_hand, 1e-12)) << e.x << " " << e.y << " " << e.z;

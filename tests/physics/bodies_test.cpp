@@ -155,7 +155,8 @@ TEST_F(PhysicsTest, BadBodySettingsAreReportedAndIgnored) {
   EXPECT_EQ(b->linear_damp(), 0.0);
   EXPECT_EQ(b->max_contacts_reported(), 0);
   ASSERT_EQ(out.lines().size(), 4u);
-  for (const std::string& line : out.lines()) EXPECT_NE(line.find("piece"), std::string::npos) << line;
+  for (const std::string& line : out.lines())
+    EXPECT_NE(line.find("piece"), std::string::npos) << line;
 }
 
 TEST_F(PhysicsTest, ADegeneratePoseIsReportedAndTheBodyStaysPut) {

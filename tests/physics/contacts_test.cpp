@@ -38,7 +38,8 @@ class ContactTest : public PhysicsTest {
   // A placed (static) continent of three boxes in a row along x; the third is at x = 2.
   ContactTest() {
     continent = rigid("continent", Vec3(0.0), 4.0);
-    for (int i = 0; i < 3; ++i) add_box(continent, Vec3(0.5, 0.25, 0.5), Vec3(-2.0 + 2.0 * i, 0, 0));
+    for (int i = 0; i < 3; ++i)
+      add_box(continent, Vec3(0.5, 0.25, 0.5), Vec3(-2.0 + 2.0 * i, 0, 0));
     continent->set_mode(RigidBody3D::Mode::Static);
     monitor(continent);
     on_continent.listen(continent);
@@ -155,7 +156,8 @@ TEST_F(ContactTest, HandlersMayRemoveBodiesDuringTheReports) {
   // The first report takes both pieces out; the second must not reach a freed body.
   std::vector<std::unique_ptr<Node>> taken;
   continent->body_shape_entered.connect([&](std::uint64_t, Node*, int, int) {
-    if (!taken.empty()) return;
+    if (!taken.empty())
+      return;
     taken.push_back(tree.root()->remove_child(a));
     taken.push_back(tree.root()->remove_child(b));
   });

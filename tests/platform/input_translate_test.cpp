@@ -109,13 +109,15 @@ TEST(PlatformGamepad, ButtonAndAxisTables) {
                                JoyButton::Start,        JoyButton::None /*stick*/, JoyButton::None /*stick*/,
                                JoyButton::LeftShoulder, JoyButton::RightShoulder,  JoyButton::DpadUp,
                                JoyButton::DpadDown,     JoyButton::DpadLeft,       JoyButton::DpadRight};
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(translate_joy_button(i), buttons[i]) << "SDL button " << i;
+  for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(translate_joy_button(i), buttons[i]) << "SDL button " << i;
   EXPECT_EQ(translate_joy_button(15), JoyButton::None);
   EXPECT_EQ(translate_joy_button(-1), JoyButton::None);
 
   const JoyAxis axes[] = {JoyAxis::LeftX,  JoyAxis::LeftY,       JoyAxis::RightX,
                           JoyAxis::RightY, JoyAxis::TriggerLeft, JoyAxis::TriggerRight};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(translate_joy_axis(i), axes[i]) << "SDL axis " << i;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(translate_joy_axis(i), axes[i]) << "SDL axis " << i;
   EXPECT_EQ(translate_joy_axis(6), JoyAxis::None);
 }
 
@@ -160,7 +162,8 @@ TEST(PlatformGamepad, UnpluggedPadReleasesWhatItHeld) {
   ASSERT_TRUE(map.is_action_pressed(action::MoveRight));
   ASSERT_TRUE(map.is_action_pressed(action::RotateAnticlockwise));
   ASSERT_TRUE(map.is_action_pressed(action::Accept));
-  for (const InputEvent& e : gamepad_released_events()) map.handle_event(e);
+  for (const InputEvent& e : gamepad_released_events())
+    map.handle_event(e);
   EXPECT_FALSE(map.is_action_pressed(action::MoveRight));
   EXPECT_FALSE(map.is_action_pressed(action::RotateAnticlockwise));
   EXPECT_FALSE(map.is_action_pressed(action::Accept));

@@ -14,24 +14,33 @@ namespace {
 std::string describe(const InputEvent& e) {
   std::ostringstream s;
   switch (e.type) {
-    case InputType::Touch: s << "touch " << e.index << (e.pressed ? " down" : " up"); break;
-    case InputType::Drag: s << "drag " << e.index; break;
+    case InputType::Touch:
+      s << "touch " << e.index << (e.pressed ? " down" : " up");
+      break;
+    case InputType::Drag:
+      s << "drag " << e.index;
+      break;
     case InputType::MouseButton:
       s << "mouse " << (e.button == MouseButton::Left ? "left" : "other") << (e.pressed ? " down" : " up");
       break;
-    case InputType::MouseMotion: s << "motion"; break;
-    default: s << "other";
+    case InputType::MouseMotion:
+      s << "motion";
+      break;
+    default:
+      s << "other";
   }
   s << " @" << e.position.x << "," << e.position.y;
   if (e.type == InputType::Drag || e.type == InputType::MouseMotion)
     s << " rel " << e.relative.x << "," << e.relative.y;
-  if (e.double_click) s << " double";
+  if (e.double_click)
+    s << " double";
   return s.str();
 }
 
 std::vector<std::string> describe(const std::vector<InputEvent>& events) {
   std::vector<std::string> out;
-  for (const auto& e : events) out.push_back(describe(e));
+  for (const auto& e : events)
+    out.push_back(describe(e));
   return out;
 }
 

@@ -86,7 +86,8 @@ TEST(PlatformWindow, FullscreenTogglesAndTheResizeIsReported) {
   for (int i = 0; i < 4000 && !resized; ++i) {
     w->pump(tree);
     resized = w->resized() && reported.x > 320;
-    if (!resized) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!resized)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(resized) << "no resize to the fullscreen size after going fullscreen";
   for (int quiet = 0, i = 0; quiet < 10 && i < 1000; ++i) {

@@ -20,7 +20,8 @@ DrawItem item(int sequence, bool transparent, double distance) {
 
 std::vector<int> sequences(const std::vector<DrawItem>& items) {
   std::vector<int> out;
-  for (const DrawItem& d : items) out.push_back(d.sequence);
+  for (const DrawItem& d : items)
+    out.push_back(d.sequence);
   return out;
 }
 

@@ -13,12 +13,12 @@
 
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
+#include "engine/render/png_writer.h"
 #include "engine/scene/camera_3d.h"
 #include "engine/scene/directional_light_3d.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/primitive_meshes.h"
-#include "engine/render/png_writer.h"
 #include "tests/support/window_fixture.h"
 
 namespace engine {
@@ -27,7 +27,9 @@ namespace {
 constexpr int kWidth = 320, kHeight = 240;
 using Rgb = std::array<int, 3>;
 
-float to_linear(int c) { return LinearColor::srgb_to_linear(static_cast<float>(c) / 255.0f); }
+float to_linear(int c) {
+  return LinearColor::srgb_to_linear(static_cast<float>(c) / 255.0f);
+}
 int to_byte(float linear) {
   return static_cast<int>(std::lround(LinearColor::linear_to_srgb(linear) * 255.0f));
 }
@@ -42,7 +44,8 @@ class GlDraw : public WindowTest {
 
   void SetUp() override {
     WindowTest::SetUp();
-    if (cannot_draw()) return;
+    if (cannot_draw())
+      return;
     Node* root = tree_.root();
     camera_ = root->make_child<Camera3D>("camera");
     camera_->set_fov(60);
@@ -123,7 +126,8 @@ TEST_F(GlDraw, OutputIsSrgbEncoded) {
   auto image = draw();
   const Rgb grey = at_world(*image, Vec3(1.5, 1.1, 2));
   // Written linear, 0.5 sRGB would come out as 55.
-  for (int c : grey) EXPECT_NEAR(c, 128, 2);
+  for (int c : grey)
+    EXPECT_NEAR(c, 128, 2);
 }
 
 TEST_F(GlDraw, TranslucentQuadBlendsOverGlobeAndSpace) {
@@ -163,7 +167,8 @@ TEST_F(GlDraw, OceanShockwaveBrightensItsRing) {
   EXPECT_GT(brightness(at_world(*wave, ring)), brightness(at_world(*calm, ring)) + 60);
   for (Vec3 p : {front, far_side}) {
     const Rgb a = at_world(*calm, p), b = at_world(*wave, p);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c], 2);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(a[c], b[c], 2);
   }
   EXPECT_GT(brightness(at_world(*calm, front)), 60) << "the ocean's texture is not shown";
 }
@@ -234,7 +239,8 @@ TEST_F(GlDraw, RewrittenGeometryIsDrawnAnew) {
   const std::shared_ptr<ArrayMesh>& mesh = grey_->mesh();
   auto before = draw();
   MeshSurface moved = mesh->surface(0);
-  for (glm::vec3& p : moved.positions) p.y -= 2.2f;
+  for (glm::vec3& p : moved.positions)
+    p.y -= 2.2f;
   ASSERT_TRUE(mesh->swap_surface(0, moved));
   auto after = draw();
   const Vec3 old_place(1.5, 1.1, 2), new_place(1.5, -1.1, 2);

@@ -24,8 +24,10 @@ TEST(ShaderMaterial, ParametersOfEveryKindRoundTrip) {
       {"tint", LinearColor(0.1f, 0.2f, 0.3f, 0.4f)},
       {"color_texture", tex},
   };
-  for (const auto& [name, value] : cases) m.set_shader_parameter(name, value);
-  for (const auto& [name, value] : cases) EXPECT_EQ(m.get_shader_parameter(name), value) << name;
+  for (const auto& [name, value] : cases)
+    m.set_shader_parameter(name, value);
+  for (const auto& [name, value] : cases)
+    EXPECT_EQ(m.get_shader_parameter(name), value) << name;
   EXPECT_EQ(m.shader_parameters().size(), cases.size());
 }
 

@@ -99,7 +99,8 @@ TEST(UvSphere, GeographyOfEveryVertex) {
     if (std::abs(lat) < 89.9) {
       // Longitude from the position; on the seam ±180° are the same place, u tells which column.
       double lon = std::atan2(p.x, p.z) * 180 / std::numbers::pi;
-      if (std::abs(std::abs(lon) - 180) < 1e-3) lon = s.uvs[i].x > 0.5f ? 180 : -180;
+      if (std::abs(std::abs(lon) - 180) < 1e-3)
+        lon = s.uvs[i].x > 0.5f ? 180 : -180;
       ASSERT_NEAR(s.uvs[i].x, (lon + 180) / 360, 1e-5) << i;
     }
   }

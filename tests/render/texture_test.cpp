@@ -14,7 +14,8 @@ namespace {
 const char* const kEarth = "/usr/share/xplanet/images/earth.jpg";
 
 TEST(Texture, LoadsTheEarthImage) {
-  if (!std::filesystem::exists(kEarth)) GTEST_SKIP() << "xplanet-images is not installed";
+  if (!std::filesystem::exists(kEarth))
+    GTEST_SKIP() << "xplanet-images is not installed";
   auto earth = Texture::load(kEarth);
   ASSERT_NE(earth, nullptr);
   EXPECT_EQ(earth->width(), 2048);

@@ -30,7 +30,11 @@ inline std::size_t body_index(std::string_view name) {
 }
 
 // The named body of the real geography and its slab mesh; fail the test when absent.
-inline const Body& real_body(std::string_view name) { return real_geography().bodies[body_index(name)]; }
-inline const SlabMesh& real_mesh(std::string_view name) { return real_geography().meshes[body_index(name)]; }
+inline const Body& real_body(std::string_view name) {
+  return real_geography().bodies[body_index(name)];
+}
+inline const SlabMesh& real_mesh(std::string_view name) {
+  return real_geography().meshes[body_index(name)];
+}
 
 }  // namespace drift::tools

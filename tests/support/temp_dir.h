@@ -15,7 +15,8 @@ class TempDir {
   // The folder is named drift_<tag>_<random number>.
   explicit TempDir(std::string_view tag = "assets") {
     std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("drift_" + std::string(tag) + "_" + std::to_string(seed()));
+    path_ =
+        std::filesystem::temp_directory_path() / ("drift_" + std::string(tag) + "_" + std::to_string(seed()));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {

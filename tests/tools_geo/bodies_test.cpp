@@ -49,13 +49,13 @@ TEST(GeoBodies, AreasMatchThePublishedLandAreas) {
   // ice shelves. Where the bodies lie is checked against the Earth image
   // (tests/tools_textures).
   const PublishedArea cases[] = {
-      {"africa", 29.8e6, 0.03},        {"south_america", 17.8e6, 0.03}, {"north_america", 21.0e6, 0.06},
-      {"australia", 7.69e6, 0.02},     {"antartica", 12.2e6, 0.04},     {"euroasia", 50.7e6, 0.04},
-      {"cuba", 0.105e6, 0.05},         {"greenland", 2.166e6, 0.03},    {"nunavut", 0.507e6, 0.06},
+      {"africa", 29.8e6, 0.03},          {"south_america", 17.8e6, 0.03},  {"north_america", 21.0e6, 0.06},
+      {"australia", 7.69e6, 0.02},       {"antartica", 12.2e6, 0.04},      {"euroasia", 50.7e6, 0.04},
+      {"cuba", 0.105e6, 0.05},           {"greenland", 2.166e6, 0.03},     {"nunavut", 0.507e6, 0.06},
       {"banks_victoria", 0.287e6, 0.04}, {"north_islands", 0.419e6, 0.10}, {"madagascar", 0.587e6, 0.03},
-      {"new_zealand", 0.268e6, 0.04},  {"indonesia_1", 0.473e6, 0.07},  {"indonesia_2", 0.133e6, 0.05},
-      {"indonesia_3", 0.743e6, 0.04},  {"sulawesi", 0.181e6, 0.05},     {"philipines", 0.300e6, 0.10},
-      {"new_guinea", 0.786e6, 0.04},   {"japan", 0.364e6, 0.05},        {"uk_ireland", 0.294e6, 0.04},
+      {"new_zealand", 0.268e6, 0.04},    {"indonesia_1", 0.473e6, 0.07},   {"indonesia_2", 0.133e6, 0.05},
+      {"indonesia_3", 0.743e6, 0.04},    {"sulawesi", 0.181e6, 0.05},      {"philipines", 0.300e6, 0.10},
+      {"new_guinea", 0.786e6, 0.04},     {"japan", 0.364e6, 0.05},         {"uk_ireland", 0.294e6, 0.04},
       {"iceland", 0.103e6, 0.06},
   };
   const Geography& geography = real_geography();

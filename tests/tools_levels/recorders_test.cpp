@@ -17,9 +17,9 @@ namespace drift::tools {
 namespace {
 
 using engine::Basis;
+using engine::near;
 using engine::Transform;
 using engine::Vec3;
-using engine::near;
 
 const Transform kTilted(Basis::from_euler(Vec3(0.4, -1.1, 0.25)), Vec3(3.0, 9.0, -2.0));
 

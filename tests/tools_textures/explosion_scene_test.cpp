@@ -73,7 +73,8 @@ TEST_F(ExplosionScene, LoadsBackWithTheTemplateAndItsFourRamps) {
 TEST_F(ExplosionScene, TheCommittedFileIsWhatTheBuilderWrites) {
   const std::string built = engine::read_text_file(file()).value_or("");
   ASSERT_FALSE(built.empty());
-  EXPECT_TRUE(built == engine::read_text_file(std::filesystem::path(DRIFT_CONTENT_DIR) / "explosion" / "Explosions.glb"))
+  EXPECT_TRUE(built == engine::read_text_file(std::filesystem::path(DRIFT_CONTENT_DIR) / "explosion" /
+                                              "Explosions.glb"))
       << "content/explosion/Explosions.glb is stale: run continental-drift-tools build-content";
 }
 

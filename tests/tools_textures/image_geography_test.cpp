@@ -102,8 +102,8 @@ TEST(ImageGeography, EveryBodyLiesWhereTheImageHasItsLand) {
     const double degrees = std::acos(std::clamp(glm::dot(ours, image), -1.0, 1.0)) * 180.0 / std::numbers::pi;
     const LonLat o = to_lon_lat(ours);
     const LonLat i = to_lon_lat(image);
-    EXPECT_LE(degrees, 1.5) << body.name << ": centroid at " << o.lat << ", " << o.lon << ", the image's land at "
-                            << i.lat << ", " << i.lon;
+    EXPECT_LE(degrees, 1.5) << body.name << ": centroid at " << o.lat << ", " << o.lon
+                            << ", the image's land at " << i.lat << ", " << i.lon;
   }
 }
 
