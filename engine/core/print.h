@@ -12,12 +12,18 @@ namespace engine {
 // Writes one line to stdout (or to the capturing sink when one is set).
 void print(std::string_view line);
 
+// The parts (texts, string views, characters arrays) joined into one text.
+template <typename... Parts>
+std::string join_parts(const Parts&... parts) {
+  std::string text;
+  (text.append(parts), ...);
+  return text;
+}
+
 // Joins the parts and prints them as one line.
 template <typename... Parts>
 void print_parts(const Parts&... parts) {
-  std::string line;
-  (line.append(parts), ...);
-  print(line);
+  print(join_parts(parts...));
 }
 
 using PrintSink = std::function<void(std::string_view)>;
