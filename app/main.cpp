@@ -18,6 +18,7 @@
 #include "engine/physics/bullet_world.h"
 #include "engine/platform/os.h"
 #include "engine/ui/gui.h"
+#include "universe/identity.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void limit_ticks(engine::SceneTree& tree, const drift::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::set_app_identity(drift::game_identity());
   const drift::ParsedOptions parsed = drift::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok()) {
     return usage_error(parsed.error);

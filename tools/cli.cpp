@@ -9,6 +9,7 @@
 #include "tools/geo/geography.h"
 #include "tools/geo/preview.h"
 #include "tools/textures/make_textures.h"
+#include "universe/identity.h"
 
 namespace drift::tools {
 
@@ -44,6 +45,8 @@ bool read_source(const std::vector<std::string>& args, std::size_t first, std::f
 }  // namespace
 
 int run_tools_command(const std::vector<std::string>& args) {
+  // Saved scenes name the game as their generator.
+  engine::set_app_identity(game_identity());
   if (args.empty() || args[0] == "help" || args[0] == "--help") {
     print_usage();
     return args.empty() ? 2 : 0;

@@ -62,7 +62,7 @@ bool bind_generated_texture(const std::shared_ptr<Material>& material, Generated
   if (!std::filesystem::is_regular_file(path, error)) {
     // One line of our own: Texture::load would only say it cannot open the file.
     print_parts(who, who.empty() ? "" : ": ", "generated texture ", path.string(),
-                " is missing (built by the drift_textures target); the material has no texture");
+                " is missing; the material has no texture");
   } else {
     loaded = Texture::load(path);
   }

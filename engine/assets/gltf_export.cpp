@@ -21,6 +21,7 @@
 #include "engine/assets/generated_texture.h"
 #include "engine/assets/scene_extras.h"
 #include "engine/assets/scene_file.h"
+#include "engine/core/context.h"
 #include "engine/core/file_io.h"
 #include "engine/notation/notation.h"
 #include "engine/scene/png_encode.h"
@@ -366,7 +367,7 @@ class GlbWriter {
 
   Json document() {
     Json d;
-    d["asset"] = {{"version", "2.0"}, {"generator", "Continental Drift"}};
+    d["asset"] = {{"version", "2.0"}, {"generator", app_identity().title}};
     if (unlit_used_)
       d["extensionsUsed"] = {"KHR_materials_unlit"};
     d["scene"] = 0;

@@ -9,13 +9,14 @@
 
 namespace engine {
 
-// Points packaged paths at another content folder (--content).
+// Points packaged paths at another content folder (--content). Both folders
+// are kept in the engine context (engine/core/context.h).
 void set_content_dir(std::filesystem::path dir);
-const std::filesystem::path& content_dir();
+std::filesystem::path content_dir();
 
 // Where files made at build time from system data live (textures from the Earth image).
 void set_generated_dir(std::filesystem::path dir);
-const std::filesystem::path& generated_dir();
+std::filesystem::path generated_dir();
 
 // A packaged data file: "data/misc.res" → <content>/data/misc.res.
 std::filesystem::path packaged_file(std::string_view path);

@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/openal_backend.h"
+#include "engine/core/context.h"
 #include "engine/core/print.h"
 
 namespace engine {
@@ -24,8 +25,11 @@ double total_frames(const AudioStream& s) {
 }  // namespace
 
 AudioServer& AudioServer::get() {
-  static AudioServer server;
-  return server;
+  // Kept in the engine context, made on first use; a context reset ends it.
+  std::unique_ptr<ContextService>& slot = engine_context().audio;
+  if (!slot)
+    slot.reset(new AudioServer());
+  return static_cast<AudioServer&>(*slot);
 }
 
 AudioServer::AudioServer() {

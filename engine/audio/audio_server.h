@@ -13,17 +13,20 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/context.h"
+
 namespace engine {
 
 class AudioStream;
 class AudioStreamPlayer;
 class OpenALBackend;
 
-class AudioServer {
+class AudioServer : public ContextService {
  public:
   enum class Device { Null, OpenAL };
 
-  // The one server. Players must be destroyed before static destruction ends.
+  // The one server, kept in the engine context and made on first use (on
+  // the null device). Main thread only; no player may outlive a context reset.
   static AudioServer& get();
 
   // Switches to the device. OpenAL opens the named device (the default one
@@ -50,7 +53,7 @@ class AudioServer {
   static double db_to_linear(double db);
 
   // Closes the device at exit.
-  ~AudioServer();
+  ~AudioServer() override;
   AudioServer(const AudioServer&) = delete;
   AudioServer& operator=(const AudioServer&) = delete;
 

@@ -4,17 +4,18 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/core/context.h"
+
 namespace engine {
 namespace {
 
+// The sink and its lock live in the engine context.
 std::mutex& print_mutex() {
-  static std::mutex m;
-  return m;
+  return engine_context().print_lock;
 }
 
 PrintSink& current_sink() {
-  static PrintSink sink;
-  return sink;
+  return engine_context().print_sink;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include "engine/core/context.h"
+
 namespace engine {
 
 std::int64_t Random::randi_range(std::int64_t lo, std::int64_t hi) {
@@ -15,8 +17,7 @@ double Random::randf() {
 }
 
 Random& random_source() {
-  static Random source{std::random_device{}()};
-  return source;
+  return engine_context().random;
 }
 
 void seed_random_source(std::uint64_t seed) {

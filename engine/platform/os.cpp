@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/context.h"
 #include "engine/core/print.h"
 
 #if defined(__APPLE__)
@@ -16,20 +17,17 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kAppFolder = "continental-drift";
-
-// The loading worker may ask for the data directory while the main thread sets it.
+// The override and the chosen folder live in the engine context, under its
+// lock: the loading worker may ask for the data directory while the main
+// thread sets it.
 std::mutex& settings_mutex() {
-  static std::mutex m;
-  return m;
+  return engine_context().mutex;
 }
 std::string& os_override() {
-  static std::string name;
-  return name;
+  return engine_context().platform_override;
 }
 std::filesystem::path& dir_override() {
-  static std::filesystem::path dir;
-  return dir;
+  return engine_context().user_data_dir;
 }
 
 std::string built_os_name() {
@@ -54,22 +52,23 @@ std::string built_os_name() {
 
 // The platform's default place, following the XDG base directory rules.
 std::filesystem::path default_data_dir() {
+  const std::string folder = app_identity().folder;
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg) {
     std::filesystem::path p(xdg);
     // The XDG rules say a relative value is to be ignored.
     if (p.is_absolute())
-      return p / kAppFolder;
+      return p / folder;
   }
   const char* home = std::getenv("HOME");
   if (home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / kAppFolder;
+    return std::filesystem::path(home) / ".local" / "share" / folder;
   print("No HOME set: user data goes to the temporary directory");
   std::error_code ec;
   std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
   if (ec)
     tmp = ".";
-  return tmp / kAppFolder;
+  return tmp / folder;
 }
 
 }  // namespace

@@ -3,15 +3,16 @@
 
 #include <string>
 
+#include "engine/core/context.h"
 #include "engine/core/print.h"
 #include "engine/platform/gamepads.h"
 
 namespace engine {
 namespace {
 
+// Kept in the engine context, so a test starts with an empty record.
 std::vector<int>& record() {
-  static std::vector<int> r;
-  return r;
+  return engine_context().vibration_record;
 }
 
 }  // namespace

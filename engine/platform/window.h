@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/context.h"
 #include "engine/core/input_event.h"
 #include "engine/platform/touch_tracker.h"
 
@@ -19,7 +20,7 @@ namespace engine {
 class SceneTree;
 
 struct WindowOptions {
-  std::string title = "Continental Drift";
+  std::string title = app_identity().title;  // the game names itself in the engine context
   int width = 1280;
   int height = 720;
   bool fullscreen = false;

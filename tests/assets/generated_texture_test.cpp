@@ -39,14 +39,12 @@ Json glb_json(const std::vector<std::uint8_t>& bytes) {
 class GeneratedTextures : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = generated_dir();
     set_generated_dir(dir.path());
     const auto ocean = Texture::from_rgba8(2, 1, {0, 10, 60, 255, 5, 20, 90, 255}, "ocean");
     testing::write_bytes(dir / "ocean.png", encode_png(*ocean));
     scene_ = dir / "globe.glb";
     testing::write_bytes(scene_, globe_file());
   }
-  void TearDown() override { set_generated_dir(previous_); }
 
   // A globe whose ocean shader and cloud layer name generated files, and a
   // material naming one that was never made.
@@ -84,9 +82,6 @@ class GeneratedTextures : public ::testing::Test {
 
   TempDir dir;
   std::filesystem::path scene_;
-
- private:
-  std::filesystem::path previous_;
 };
 
 TEST_F(GeneratedTextures, LoadedFromTheGeneratedFolderAndAMissingOneIsOneLine) {

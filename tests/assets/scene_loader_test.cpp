@@ -20,11 +20,7 @@ namespace {
 // Points the package at a scratch folder for one test.
 class ScratchContent : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = content_dir();
-    set_content_dir(dir.path());
-  }
-  void TearDown() override { set_content_dir(previous_); }
+  void SetUp() override { set_content_dir(dir.path()); }
 
   // Saves a small scene (a body holding a mesh) as a packaged scene.
   void package(const std::string& path) {
@@ -35,9 +31,6 @@ class ScratchContent : public ::testing::Test {
   }
 
   testing::TempDir dir;
-
- private:
-  std::filesystem::path previous_;
 };
 
 TEST_F(ScratchContent, PackagedPathsNameFilesInTheContentFolder) {

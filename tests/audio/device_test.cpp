@@ -21,12 +21,9 @@ std::shared_ptr<AudioStream> silence(double seconds, int rate = 44100) {
   return make_audio_stream(std::vector<std::int16_t>(static_cast<std::size_t>(seconds * rate)), 1, rate);
 }
 
+// The audio server, with its device and bus volumes, starts anew in every test.
 class DeviceTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    AudioServer::get().close();
-    AudioServer::get().set_bus_volume_db(0, 0.0);
-  }
   SceneTree tree;
 };
 

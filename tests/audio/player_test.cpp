@@ -21,16 +21,9 @@ std::shared_ptr<AudioStream> silence(double seconds, bool loop = false, int rate
   return s;
 }
 
+// Every test starts with a fresh audio server on the null device.
 class PlayerTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_server(); }
-  void TearDown() override { reset_server(); }
-
-  static void reset_server() {
-    AudioServer::get().close();
-    AudioServer::get().set_bus_volume_db(0, 0.0);
-  }
-
   // A player in the tree with a counter on its finished signal.
   AudioStreamPlayer* add_player(std::shared_ptr<const AudioStream> stream, Node* parent = nullptr) {
     auto* p = (parent ? parent : tree.root())->make_child<AudioStreamPlayer>("player_1");

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/context.h"
 #include "engine/core/print.h"
 
 namespace engine {
@@ -42,10 +43,11 @@ TEST(PlatformOsName, UnknownNameIsRefusedAndKeepsTheOverride) {
   set_os_name_override("Amiga");
   EXPECT_EQ(os_name(), "Android");
   EXPECT_TRUE(out.contains("Unknown platform name: Amiga"));
-  set_os_name_override("");
 }
 
-// A temporary HOME with XDG_DATA_HOME and the override restored afterwards.
+// A temporary HOME, XDG_DATA_HOME restored afterwards, and an application
+// whose folder the default places end in (the engine context is reset after
+// every test, the environment is not).
 class PlatformUserDataDir : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,10 +58,9 @@ class PlatformUserDataDir : public ::testing::Test {
     fs::create_directories(root_ / "home");
     ::setenv("HOME", (root_ / "home").c_str(), 1);
     ::unsetenv("XDG_DATA_HOME");
-    set_user_data_dir({});
+    set_app_identity({"Test Game", "test-game"});
   }
   void TearDown() override {
-    set_user_data_dir({});
     restore_env("HOME", saved_home_);
     restore_env("XDG_DATA_HOME", saved_xdg_);
     fs::remove_all(root_);
@@ -75,7 +76,7 @@ class PlatformUserDataDir : public ::testing::Test {
       ::unsetenv(name);
     }
   }
-  fs::path home_default() const { return root_ / "home" / ".local" / "share" / "continental-drift"; }
+  fs::path home_default() const { return root_ / "home" / ".local" / "share" / "test-game"; }
 
   fs::path root_;
   std::optional<std::string> saved_home_, saved_xdg_;
@@ -88,7 +89,7 @@ TEST_F(PlatformUserDataDir, FollowsXdgDataHomeOnlyWhenAbsolute) {
   };
   const Case cases[] = {
       {std::nullopt, home_default()},
-      {(root_ / "xdg" / "deep").string(), root_ / "xdg" / "deep" / "continental-drift"},
+      {(root_ / "xdg" / "deep").string(), root_ / "xdg" / "deep" / "test-game"},
       {"relative/data", home_default()},
       {"", home_default()},
   };
@@ -118,7 +119,7 @@ TEST_F(PlatformUserDataDir, OverrideWinsAndClearingReturnsToDefault) {
   EXPECT_TRUE(fs::is_directory(root_ / "rel_saves"));
 
   set_user_data_dir({});
-  EXPECT_EQ(user_data_dir(), root_ / "xdg" / "continental-drift");
+  EXPECT_EQ(user_data_dir(), root_ / "xdg" / "test-game");
 }
 
 TEST_F(PlatformUserDataDir, UncreatableDirectorySaysSoAndStillAnswers) {

@@ -9,7 +9,6 @@ namespace engine {
 namespace {
 
 TEST(PlatformVibration, RecordsRequestsInOrderUntilCleared) {
-  clear_vibration_record();
   PrintCapture out;
   vibrate_handheld(250);
   vibrate_handheld(200);

@@ -10,6 +10,7 @@
 #include "engine/core/print.h"
 #include "engine/scene/gpu_particles_3d.h"
 #include "tools/textures/explosion_scene.h"
+#include "universe/identity.h"
 
 namespace drift::tools {
 namespace {
@@ -17,6 +18,8 @@ namespace {
 class ExplosionScene : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Saved scenes carry the game's name, as the tools write them.
+    engine::set_app_identity(game_identity());
     dir = std::filesystem::temp_directory_path() /
           ("drift_explosion_" + std::to_string(std::random_device{}()));
     ASSERT_TRUE(build_explosion_scene(dir));
