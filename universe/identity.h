@@ -7,6 +7,8 @@
 
 namespace drift {
 
-inline engine::AppIdentity game_identity() { return {"Continental Drift", "continental-drift"}; }
+inline engine::AppIdentity game_identity() {
+  return {"Continental Drift", "continental-drift"};
+}
 
 }  // namespace drift
