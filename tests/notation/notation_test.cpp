@@ -3,16 +3,24 @@
 #include "engine/notation/notation.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <bit>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/file_io.h"
+#include "engine/notation/syntax_scanner.h"
 
 namespace engine {
 namespace {
 
 const std::filesystem::path kFixtures = DRIFT_TEST_FIXTURES;
+const std::filesystem::path kContent = DRIFT_CONTENT_DIR;
 
 // Parses text that must be valid.
 Value parse_ok(std::string_view text) {
@@ -224,6 +232,23 @@ TEST(Notation, MalformedTextsNameTheirPlaceAndWhatWasWanted) {
       {"9223372036854775808", 1, 1, "a whole number that fits in 64 bits"},
       {"[-9223372036854775809]", 1, 2, "a whole number that fits in 64 bits"},
       {"[1, 1e400]", 1, 5, "a real within the range of a double"},
+      // Faults past a valid prefix, deep inside the data.
+      {"{\"a\": [1, {\"b\": [2, -1e400]}]}", 1, 21, "a real within the range of a double"},
+      {"[" + std::string(400, '9') + "]", 1, 2, "a whole number that fits in 64 bits"},
+      {"{\"a\": [1, \"abc", 1, 15, "'\"' to close the text"},
+      {"{\"a\": 1,}", 1, 9, "a key in double quotes"},
+      {"[1 tru]", 1, 4, "',' or ']'"},  // where no value was wanted, the grammar says what was
+      {"{\"a\" \"abc", 1, 10, "'\"' to close the text"},  // a broken token is named before its place is
+      {"{\"$vec3\": [1, 2], x}", 1, 19, "a key in double quotes"},  // the grammar fault comes first
+      // Half of a surrogate pair is reported at the half that is there.
+      {"\"\\ud83c\"", 1, 2, "a UTF-16 surrogate pair"},
+      {"\"\\ud83c\\u0041\"", 1, 2, "a UTF-16 surrogate pair"},
+      {"[\"ok\", \"\\udf0d\"]", 1, 9, "a UTF-16 surrogate pair"},
+      {"\"\\ud83c\\udf0\"", 1, 13, "4 hex digits after \\u"},
+      // UTF-8 breaks at the first byte that cannot follow: a lead without its tail, an encoded surrogate.
+      {"\"\xC3(\"", 1, 3, "UTF-8 text"},
+      {"\"\xED\xA0\x80\"", 1, 3, "UTF-8 text"},
+      {"\xEFx", 1, 2, "a UTF-8 byte order mark"},
   };
   for (const auto& c : cases) {
     const ParseResult r = parse_notation(c.text, "case.res");
@@ -250,6 +275,57 @@ TEST(Notation, ErrorMessageNamesFileLineAndColumn) {
   EXPECT_EQ(parse_notation("{\n  \"a\": [1 2]\n}", "data/misc.res").error.message(),
             "data/misc.res:2:11: expected ',' or ']'");
   EXPECT_EQ(parse_notation("[").error.message(), "<text>:1:2: expected a value");
+}
+
+// The reader builds values with nlohmann and explains its refusals with our
+// scanner, so the two must draw the line of what is JSON in the same place.
+TEST(NotationSyntax, ScannerTakesEveryShippedText) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kContent / "data")) {
+    if (entry.path().extension() == ".res")
+      files.push_back(entry.path());
+  }
+  ASSERT_GT(files.size(), 100u);
+  files.push_back(kFixtures / "level_sample.res");
+  for (const std::filesystem::path& file : files) {
+    const std::optional<std::string> text = read_text_file(file);
+    ASSERT_TRUE(text) << file;
+    const ParseResult r = parse_notation(*text, file.string());
+    EXPECT_TRUE(r.ok()) << r.error.message();
+    const std::optional<SyntaxFault> fault = find_syntax_fault(*text);
+    EXPECT_FALSE(fault) << file << " at byte " << fault->offset << ": " << fault->expected;
+  }
+  // A notation fault is no grammar fault.
+  EXPECT_FALSE(find_syntax_fault(*read_text_file(kFixtures / "broken_tag.res")));
+}
+
+// Every cut, swapped byte and dropped byte of a text that uses each part of the
+// grammar: the scanner finds a fault exactly when nlohmann refuses the text.
+TEST(NotationSyntax, ScannerAndParserRefuseTheSameTexts) {
+  const std::string base =
+      "\xEF\xBB\xBF{\"a\": [0, -12, 3.5e+2, 1E-2, true, false, null, [], {}],\n"
+      "\"t\": \"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\ud83c\\udf0d é€🌍\", \"x\": 1e308}";
+  ASSERT_TRUE(nlohmann::json::accept(base));
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i <= base.size(); ++i) {
+    texts.push_back(base.substr(0, i));
+    if (i == base.size())
+      break;
+    texts.push_back(base.substr(0, i) + base.substr(i + 1));
+    for (char c : std::string_view("x\"\\,:]}[{ 0-.eEu\x01\x7f\x80\xC3\xED\xF4\xFF")) {
+      std::string swapped = base;
+      swapped[i] = c;
+      texts.push_back(swapped);
+    }
+  }
+  texts.push_back("[1e309]");
+  texts.push_back("[1e-400, 2.5e-324, 1.7976931348623157e308, -0]");
+  texts.push_back(std::string("[\"a\0b\"]", 7));
+  for (const std::string& text : texts) {
+    const std::optional<SyntaxFault> fault = find_syntax_fault(text);
+    EXPECT_EQ(nlohmann::json::accept(text), !fault)
+        << text << (fault ? " fault at byte " + std::to_string(fault->offset) + ": " + fault->expected : "");
+  }
 }
 
 TEST(NotationFile, ReadsAPackagedFile) {
