@@ -31,7 +31,19 @@ constexpr const char* kByteOrderMark = "a UTF-8 byte order mark";
 constexpr const char* kRealRange = "a real within the range of a double";
 constexpr const char* kWholeRange = "a whole number that fits in 64 bits";
 
-enum class Token { End, OpenArray, CloseArray, OpenDictionary, CloseDictionary, Colon, Comma, Text, Number, Literal, Other };
+enum class Token {
+  End,
+  OpenArray,
+  CloseArray,
+  OpenDictionary,
+  CloseDictionary,
+  Colon,
+  Comma,
+  Text,
+  Number,
+  Literal,
+  Other
+};
 
 // What the grammar allows next.
 enum class Want {
@@ -141,7 +153,8 @@ class Scanner {
             want = token == Token::OpenArray ? Want::ValueOrClose : Want::KeyOrClose;
           } else if (token == Token::Text || token == Token::Literal || token == Token::Number) {
             if (token == Token::Number && overflows_double(text_.substr(start, at - start))) {
-              const bool whole = text_.substr(start, at - start).find_first_of(".eE") == std::string_view::npos;
+              const bool whole =
+                  text_.substr(start, at - start).find_first_of(".eE") == std::string_view::npos;
               return fault(start, whole ? kWholeRange : kRealRange);
             }
             want = Want::Next;
@@ -342,7 +355,8 @@ class Scanner {
     return std::nullopt;
   }
 
-  // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?, stopping at the first character that is none of it.
+  // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?, stopping at the first character that is none of
+  // it.
   std::optional<SyntaxFault> lex_number(std::size_t& at) {
     const auto digits = [&]() -> std::optional<SyntaxFault> {
       if (!is_digit(at_or_nul(at)))
