@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -213,29 +215,25 @@ std::string NotationError::message() const {
   return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": expected " + expected;
 }
 
-ParseResult parse_notation(std::string_view text, std::string_view file_name) {
+Result<Value, NotationError> parse_notation(std::string_view text, std::string_view file_name) {
   Builder builder(text);
   const bool read = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
                                     /*strict=*/true, /*ignore_comments=*/false);
-  ParseResult result;
-  if (read && !builder.failed()) {
-    result.value = builder.take_root();
-    return result;
-  }
+  if (read && !builder.failed())
+    return builder.take_root();
   // The builder's own fault, or else the grammar was broken and our scanner finds where and why.
   SyntaxFault fault{builder.fault_offset(), builder.fault_expected()};
   if (!builder.failed())
     fault = find_syntax_fault(text).value_or(SyntaxFault{builder.next_token(), "a value"});
-  result.error.file = std::string(file_name);
-  result.error.expected = std::move(fault.expected);
-  locate(text, fault.offset, result.error);
-  return result;
+  NotationError error;
+  error.file = std::string(file_name);
+  error.expected = std::move(fault.expected);
+  locate(text, fault.offset, error);
+  return error;
 }
 
-ParseResult read_notation_file(const std::filesystem::path& path) {
-  ParseResult unreadable;
-  unreadable.error.file = path.string();
-  unreadable.error.expected = "a readable file";
+Result<Value, NotationError> read_notation_file(const std::filesystem::path& path) {
+  const NotationError unreadable{path.string(), 0, 0, "a readable file"};
   // A directory opens as a stream on Linux; only a regular file holds a text.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))

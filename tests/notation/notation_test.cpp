@@ -24,9 +24,15 @@ const std::filesystem::path kContent = DRIFT_CONTENT_DIR;
 
 // Parses text that must be valid.
 Value parse_ok(std::string_view text) {
-  ParseResult r = parse_notation(text);
-  EXPECT_TRUE(r.ok()) << text << " -> " << r.error.message();
-  return r.ok() ? *r.value : Value();
+  const auto r = parse_notation(text);
+  EXPECT_TRUE(r.ok()) << text << " -> " << r.error().message();
+  return r.value_or(Value());
+}
+
+// The error line of a read, or a word saying there was none.
+template <typename E>
+std::string message_of(const Result<Value, E>& r) {
+  return r.ok() ? "(no error: the text was read)" : r.error().message();
 }
 
 Value round_trip(const Value& v) {
@@ -251,12 +257,12 @@ TEST(Notation, MalformedTextsNameTheirPlaceAndWhatWasWanted) {
       {"\xEFx", 1, 2, "a UTF-8 byte order mark"},
   };
   for (const auto& c : cases) {
-    const ParseResult r = parse_notation(c.text, "case.res");
-    EXPECT_FALSE(r.ok()) << c.text;
-    EXPECT_EQ(r.error.file, "case.res");
-    EXPECT_EQ(r.error.line, c.line) << c.text;
-    EXPECT_EQ(r.error.column, c.column) << c.text;
-    EXPECT_EQ(r.error.expected, c.expected) << c.text;
+    const auto r = parse_notation(c.text, "case.res");
+    ASSERT_FALSE(r.ok()) << c.text;
+    EXPECT_EQ(r.error().file, "case.res");
+    EXPECT_EQ(r.error().line, c.line) << c.text;
+    EXPECT_EQ(r.error().column, c.column) << c.text;
+    EXPECT_EQ(r.error().expected, c.expected) << c.text;
   }
 }
 
@@ -265,16 +271,19 @@ TEST(Notation, NestingDeeperThanTheLimitIsRefused) {
   const std::string deepest = std::string(depth, '[') + std::string(depth, ']');
   EXPECT_TRUE(parse_notation(deepest).ok());
 
-  const ParseResult r = parse_notation("[" + deepest + "]");
-  EXPECT_FALSE(r.ok());
-  EXPECT_EQ(r.error.column, kMaxNotationDepth + 1);
-  EXPECT_EQ(r.error.expected, "at most 512 levels of nesting");
+  const auto r = parse_notation("[" + deepest + "]");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().column, kMaxNotationDepth + 1);
+  EXPECT_EQ(r.error().expected, "at most 512 levels of nesting");
 }
 
 TEST(Notation, ErrorMessageNamesFileLineAndColumn) {
-  EXPECT_EQ(parse_notation("{\n  \"a\": [1 2]\n}", "data/misc.res").error.message(),
+  EXPECT_EQ(message_of(parse_notation("{\n  \"a\": [1 2]\n}", "data/misc.res")),
             "data/misc.res:2:11: expected ',' or ']'");
-  EXPECT_EQ(parse_notation("[").error.message(), "<text>:1:2: expected a value");
+  EXPECT_EQ(message_of(parse_notation("[")), "<text>:1:2: expected a value");
+  // Passed on as a plain error, the message stays whole.
+  const Result<Value> passed_on = parse_notation("[", "data/misc.res");
+  EXPECT_EQ(message_of(passed_on), "data/misc.res:1:2: expected a value");
 }
 
 // The reader builds values with nlohmann and explains its refusals with our
@@ -290,8 +299,8 @@ TEST(NotationSyntax, ScannerTakesEveryShippedText) {
   for (const std::filesystem::path& file : files) {
     const std::optional<std::string> text = read_text_file(file);
     ASSERT_TRUE(text) << file;
-    const ParseResult r = parse_notation(*text, file.string());
-    EXPECT_TRUE(r.ok()) << r.error.message();
+    const auto r = parse_notation(*text, file.string());
+    EXPECT_TRUE(r.ok()) << message_of(r);
     const std::optional<SyntaxFault> fault = find_syntax_fault(*text);
     EXPECT_FALSE(fault) << file << " at byte " << fault->offset << ": " << fault->expected;
   }
@@ -329,9 +338,9 @@ TEST(NotationSyntax, ScannerAndParserRefuseTheSameTexts) {
 }
 
 TEST(NotationFile, ReadsAPackagedFile) {
-  const ParseResult r = read_notation_file(kFixtures / "level_sample.res");
-  ASSERT_TRUE(r.ok()) << r.error.message();
-  const Value& level = *r.value;
+  const auto r = read_notation_file(kFixtures / "level_sample.res");
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  const Value& level = r.value();
   EXPECT_EQ(level.as_dictionary().keys(), (std::vector<std::string>{"descriptor", "madagascar"}));
   EXPECT_EQ(level.get("descriptor").get("difficulty"), Value("1"));
   EXPECT_EQ(level.get("descriptor").get("broken").get("africa"), Value(2));
@@ -342,13 +351,10 @@ TEST(NotationFile, ReadsAPackagedFile) {
 
 TEST(NotationFile, ErrorsNameTheFile) {
   const std::filesystem::path broken = kFixtures / "broken_tag.res";
-  EXPECT_EQ(read_notation_file(broken).error.message(),
-            broken.string() + ":7:7: expected 3 numbers in $vec3");
+  EXPECT_EQ(message_of(read_notation_file(broken)), broken.string() + ":7:7: expected 3 numbers in $vec3");
 
   for (const std::filesystem::path& unreadable : {kFixtures / "no_such_file.res", kFixtures}) {
-    const ParseResult r = read_notation_file(unreadable);
-    EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.error.message(), unreadable.string() + ": expected a readable file");
+    EXPECT_EQ(message_of(read_notation_file(unreadable)), unreadable.string() + ": expected a readable file");
   }
 }
 
