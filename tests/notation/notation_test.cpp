@@ -186,6 +186,9 @@ TEST(Notation, BrokenUtf8InATextIsReplacedNotThrown) {
 
 // Values are made by code, so what has no readable text form is a bug to catch early.
 TEST(NotationDeathTest, WhatCannotBeReadBackIsAProgrammerError) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are compiled out in this build";
+#endif
   EXPECT_DEATH(to_notation(Value(std::nan(""))), "NaN or infinite");
   EXPECT_DEATH(to_notation(Value(Vec3(0, std::numeric_limits<double>::infinity(), 0))), "NaN or infinite");
   Dictionary tagged;
