@@ -31,12 +31,12 @@ int usage_error(const std::string& reason) {
 
 // Prints the packaged version; 1 when the package cannot say.
 int print_version() {
-  engine::ParseResult misc = engine::read_notation_file(engine::packaged_file("data/misc.res"));
+  const auto misc = engine::read_notation_file(engine::packaged_file("data/misc.res"));
   if (!misc.ok()) {
-    std::fprintf(stderr, "continental-drift: %s\n", misc.error.message().c_str());
+    std::fprintf(stderr, "continental-drift: %s\n", misc.error().message().c_str());
     return 1;
   }
-  engine::print_parts("continental-drift ", misc.value->get("version").as_text());
+  engine::print_parts("continental-drift ", misc->get("version").as_text());
   return 0;
 }
 

@@ -93,13 +93,13 @@ Value level_document() {
 void BM_NotationParse(benchmark::State& state) {
   const Value doc = level_document();
   const std::string text = engine::to_notation(doc);
-  const engine::ParseResult check = engine::parse_notation(text);
-  if (!check.ok() || !(*check.value == doc)) {
+  const auto check = engine::parse_notation(text);
+  if (!check.ok() || !(*check == doc)) {
     state.SkipWithError("the level text does not read back");
     return;
   }
   for (auto _ : state) {
-    engine::ParseResult parsed = engine::parse_notation(text, "level_benchmark.res");
+    auto parsed = engine::parse_notation(text, "level_benchmark.res");
     benchmark::DoNotOptimize(parsed);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

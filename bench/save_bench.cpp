@@ -56,8 +56,8 @@ void BM_SaveSettings(benchmark::State& state) {
     nudge_volume(global);
     global.save_settings();
   }
-  const engine::ParseResult back = engine::read_notation_file(dir.path() / "settings.res");
-  if (!back.ok() || !(*back.value == engine::Value(global.settings))) {
+  const auto back = engine::read_notation_file(dir.path() / "settings.res");
+  if (!back.ok() || !(*back == engine::Value(global.settings))) {
     state.SkipWithError("settings.res does not hold what was saved");
   }
   // Every temporary file was renamed over the save or removed.
@@ -75,8 +75,8 @@ void BM_SaveSettingsRoundTrip(benchmark::State& state) {
   for (auto _ : state) {
     nudge_volume(global);
     global.save_settings();
-    engine::ParseResult back = engine::read_notation_file(file);
-    if (!back.ok() || !(*back.value == engine::Value(global.settings))) {
+    const auto back = engine::read_notation_file(file);
+    if (!back.ok() || !(*back == engine::Value(global.settings))) {
       state.SkipWithError("settings.res does not hold what was saved");
       break;
     }

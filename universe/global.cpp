@@ -132,17 +132,17 @@ bool Global::is_iOS() const {
 
 bool Global::read_misc() {
   const fs::path path = engine::packaged_file("data/misc.res");
-  engine::ParseResult parsed = engine::read_notation_file(path);
-  if (!parsed.ok() || !parsed.value->is_dictionary()) {
+  const auto parsed = engine::read_notation_file(path);
+  if (!parsed.ok() || !parsed->is_dictionary()) {
     // The game cannot start without its own package; say what is wrong and stop.
     engine::print_parts("Cannot start: ",
-                        parsed.ok() ? path.string() + " holds no dictionary" : parsed.error.message());
+                        parsed.ok() ? path.string() + " holds no dictionary" : parsed.error().message());
     if (tree()) {
       tree()->quit(1);
     }
     return false;
   }
-  misc = parsed.value->as_dictionary();
+  misc = parsed->as_dictionary();
   engine::print_parts("App version: ", misc.get("version").as_text());
   return true;
 }
@@ -176,17 +176,17 @@ Global::Loaded Global::read_save_file(std::string_view file, ValueKind kind, Val
   if (!fs::exists(path, ec)) {
     return Loaded::Missing;
   }
-  engine::ParseResult parsed = engine::read_notation_file(path);
+  auto parsed = engine::read_notation_file(path);
   if (!parsed.ok()) {
-    set_aside(file, parsed.error.message());
+    set_aside(file, parsed.error().message());
     return Loaded::SetAside;
   }
-  if (parsed.value->kind() != kind) {
-    set_aside(file, std::string("it holds ") + Value::kind_name(parsed.value->kind()) + ", not " +
+  if (parsed->kind() != kind) {
+    set_aside(file, std::string("it holds ") + Value::kind_name(parsed->kind()) + ", not " +
                         Value::kind_name(kind));
     return Loaded::SetAside;
   }
-  out = std::move(*parsed.value);
+  out = std::move(parsed).value();
   return Loaded::Read;
 }
 

@@ -20,13 +20,14 @@ SoundPlayer::SoundPlayer() : engine::Node("SoundPlayer") {
 
 void SoundPlayer::initSounds() {
   const std::filesystem::path path = engine::packaged_file("data/sounds.res");
-  engine::ParseResult parsed = engine::read_notation_file(path);
-  if (!parsed.ok() || !parsed.value->is_dictionary()) {
-    engine::print(parsed.ok() ? path.string() + ": expected a dictionary of sounds" : parsed.error.message());
+  auto parsed = engine::read_notation_file(path);
+  if (!parsed.ok() || !parsed->is_dictionary()) {
+    engine::print(parsed.ok() ? path.string() + ": expected a dictionary of sounds"
+                              : parsed.error().message());
     sounds = engine::Dictionary();
     return;
   }
-  sounds = std::move(parsed.value->as_dictionary());
+  sounds = std::move(parsed->as_dictionary());
   engine::print_parts("Sounds file loaded: ", std::filesystem::absolute(path).string());
 }
 

@@ -98,16 +98,16 @@ Dictionary GltfResources::extras_of(const Json* object, std::string_view what) c
   auto it = object->find("extras");
   if (it == object->end())
     return {};
-  ParseResult parsed = parse_notation(it->dump(), file_);
+  const auto parsed = parse_notation(it->dump(), file_);
   if (!parsed.ok()) {
-    complain(std::string(what) + ": extras unreadable, expected " + parsed.error.expected + "; ignored");
+    complain(std::string(what) + ": extras unreadable, expected " + parsed.error().expected + "; ignored");
     return {};
   }
-  if (!parsed.value->is_dictionary()) {
+  if (!parsed->is_dictionary()) {
     complain(std::string(what) + ": extras are not a dictionary; ignored");
     return {};
   }
-  return parsed.value->as_dictionary();
+  return parsed->as_dictionary();
 }
 
 // ---------------------------------------------------------------- meshes

@@ -1,16 +1,17 @@
 // The text form of a Value: one JSON text per file, read and written so that
 // every kind comes back as itself (see the design's "Value notation" table).
 // Reading never throws and never hands back a half-read value; a fault comes
-// back as a NotationError with its line, column and what was wanted. These
-// functions print nothing: the caller knows whether a missing file is news.
-// Needs engine/notation/value.h and nlohmann json (only inside the .cpp).
+// back in the Result as a NotationError with its line, column and what was
+// wanted. These functions print nothing: the caller knows whether a missing
+// file is news. Needs engine/core/result.h, engine/notation/value.h and
+// nlohmann json (only inside the .cpp).
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
 #include "engine/notation/value.h"
 
 namespace engine {
@@ -24,14 +25,8 @@ struct NotationError {
 
   // "<file>:<line>:<column>: expected <expected>", or "<file>: expected <expected>" without a place.
   std::string message() const;
-};
-
-struct ParseResult {
-  std::optional<Value> value;
-  NotationError error;
-
-  // True when a value was read.
-  bool ok() const { return value.has_value(); }
+  // Passed on as a plain error, its message the line above.
+  operator Error() const { return Error(message()); }
 };
 
 // Deepest nesting of arrays and dictionaries a text may have; deeper texts are
@@ -39,7 +34,7 @@ struct ParseResult {
 inline constexpr int kMaxNotationDepth = 512;
 
 // Reads one value from text; file_name only labels the error.
-ParseResult parse_notation(std::string_view text, std::string_view file_name = "<text>");
+Result<Value, NotationError> parse_notation(std::string_view text, std::string_view file_name = "<text>");
 
 // The pretty text form: two-space indents, vectors and transforms on one line,
 // ends with "\n". Reals are the shortest text that reads back to the same bits.
@@ -48,6 +43,6 @@ ParseResult parse_notation(std::string_view text, std::string_view file_name = "
 std::string to_notation(const Value& value);
 
 // Reads a whole file; an unreadable file comes back as an error naming the path.
-ParseResult read_notation_file(const std::filesystem::path& path);
+Result<Value, NotationError> read_notation_file(const std::filesystem::path& path);
 
 }  // namespace engine

@@ -2,13 +2,17 @@
 // builder turns its events into a Value, folding the $vec3 and $xform forms
 // and refusing what the notation does not allow. A TokenCursor walks in step
 // with the events to know where each value starts, which is where the
-// builder's own faults (a bad tag, a huge integer) and nlohmann's rejected
-// tokens are reported.
+// builder's own faults (a bad tag, a huge integer, too deep) are reported.
+// When nlohmann refuses the text itself, the syntax scanner walks it again to
+// find the first fault and what was wanted there; nothing here reads how
+// nlohmann words or numbers its errors.
 #include "engine/notation/notation.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -16,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/file_io.h"
+#include "engine/notation/syntax_scanner.h"
 #include "engine/notation/token_cursor.h"
 
 namespace engine {
@@ -26,48 +31,6 @@ using Json = nlohmann::ordered_json;
 
 bool starts_with_bom(std::string_view text) {
   return text.substr(0, 3) == "\xEF\xBB\xBF";
-}
-
-// What the parser wanted, in our words, from the token name nlohmann puts
-// after "; expected " in its message.
-std::string expected_token(const std::string& what) {
-  const std::size_t at = what.rfind("; expected ");
-  if (at == std::string::npos)
-    return "a value";
-  const std::string token = what.substr(at + 11);
-  if (token == "']'")
-    return "',' or ']'";
-  if (token == "'}'")
-    return "',' or '}'";
-  if (token == "':'")
-    return "':'";
-  if (token == "string literal")
-    return "a key in double quotes";
-  if (token == "end of input")
-    return "end of text";
-  return "a value";
-}
-
-// What a lexer fault wanted, from nlohmann's description of it.
-std::string expected_by_lexer(const std::string& what) {
-  const auto says = [&](const char* part) { return what.find(part) != std::string::npos; };
-  if (says("missing closing quote"))
-    return "'\"' to close the text";
-  if (says("forbidden character after backslash"))
-    return "an escape: \\\" \\\\ \\/ \\b \\f \\n \\r \\t or \\u";
-  if (says("must be followed by 4 hex digits"))
-    return "4 hex digits after \\u";
-  if (says("surrogate"))
-    return "a UTF-16 surrogate pair";
-  if (says("control character"))
-    return "control characters escaped";
-  if (says("ill-formed UTF-8"))
-    return "UTF-8 text";
-  if (says("invalid number"))
-    return "a digit";
-  if (says("invalid BOM"))
-    return "a UTF-8 byte order mark";
-  return "a value";
 }
 
 // One container being read: its value so far, where it started, the key
@@ -82,7 +45,7 @@ struct Frame {
 // Receives nlohmann's SAX events and builds the Value, or records the first fault.
 class Builder {
  public:
-  explicit Builder(std::string_view text) : text_(text), cursor_(text) {}
+  explicit Builder(std::string_view text) : cursor_(text) {}
 
   bool null() { return skip_and_add(Value()); }
   bool boolean(bool b) { return skip_and_add(Value(b)); }
@@ -162,22 +125,12 @@ class Builder {
     return add(std::move(frame.container));
   }
 
-  // A fault nlohmann found, having read position characters of the text.
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-    const std::string what = ex.what();
-    const bool lexer_fault = what.find("; last read: '") != std::string::npos;
-    if (ex.id == 406)
-      return fail(cursor_.rejected_token(position), "a real within the range of a double");
-    // A word that is no literal: point at the word, not at where the lexer gave up on it.
-    if (what.find("invalid literal") != std::string::npos)
-      return fail(cursor_.peek(), expected_token(what));
-    // Inside a text or a number, the last character read is the one that broke it.
-    if (lexer_fault)
-      return fail(std::min(position == 0 ? 0 : position - 1, text_.size()), expected_by_lexer(what));
-    return fail(cursor_.rejected_token(position), expected_token(what));
-  }
+  // nlohmann refused the text; where and why is found by our own scanner afterwards.
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
   bool failed() const { return failed_; }
+  // Where the next token would start; the place to report a refusal nobody can explain.
+  std::size_t next_token() const { return cursor_.peek(); }
   std::size_t fault_offset() const { return fault_offset_; }
   const std::string& fault_expected() const { return fault_expected_; }
   Value take_root() { return std::move(root_); }
@@ -224,7 +177,6 @@ class Builder {
     return false;
   }
 
-  std::string_view text_;
   TokenCursor cursor_;
   std::vector<Frame> stack_;
   Value root_;
@@ -263,25 +215,25 @@ std::string NotationError::message() const {
   return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": expected " + expected;
 }
 
-ParseResult parse_notation(std::string_view text, std::string_view file_name) {
+Result<Value, NotationError> parse_notation(std::string_view text, std::string_view file_name) {
   Builder builder(text);
   const bool read = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
                                     /*strict=*/true, /*ignore_comments=*/false);
-  ParseResult result;
-  if (read && !builder.failed()) {
-    result.value = builder.take_root();
-    return result;
-  }
-  result.error.file = std::string(file_name);
-  result.error.expected = builder.failed() ? builder.fault_expected() : "a value";
-  locate(text, builder.fault_offset(), result.error);
-  return result;
+  if (read && !builder.failed())
+    return builder.take_root();
+  // The builder's own fault, or else the grammar was broken and our scanner finds where and why.
+  SyntaxFault fault{builder.fault_offset(), builder.fault_expected()};
+  if (!builder.failed())
+    fault = find_syntax_fault(text).value_or(SyntaxFault{builder.next_token(), "a value"});
+  NotationError error;
+  error.file = std::string(file_name);
+  error.expected = std::move(fault.expected);
+  locate(text, fault.offset, error);
+  return error;
 }
 
-ParseResult read_notation_file(const std::filesystem::path& path) {
-  ParseResult unreadable;
-  unreadable.error.file = path.string();
-  unreadable.error.expected = "a readable file";
+Result<Value, NotationError> read_notation_file(const std::filesystem::path& path) {
+  const NotationError unreadable{path.string(), 0, 0, "a readable file"};
   // A directory opens as a stream on Linux; only a regular file holds a text.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))

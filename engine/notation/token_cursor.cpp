@@ -35,18 +35,6 @@ std::size_t TokenCursor::peek() const {
   return at;
 }
 
-std::size_t TokenCursor::rejected_token(std::size_t position) const {
-  if (position > text_.size())
-    return text_.size();
-  std::size_t at = skip_space(pos_);
-  std::size_t last = at;
-  while (at < text_.size() && at < position) {
-    last = at;
-    at = skip_space(token_end(at));
-  }
-  return last;
-}
-
 std::size_t TokenCursor::skip_space(std::size_t at) const {
   while (at < text_.size() && is_space(text_[at]))
     ++at;

@@ -1,7 +1,8 @@
-// TokenCursor: finds where JSON tokens start, for error positions. nlohmann's
-// SAX events carry no position, so the reader walks this cursor in step with
-// them; the text before a token the parser has already lexed is valid JSON,
-// which lets the cursor skip instead of parse. Used only by the notation reader.
+// TokenCursor: finds where JSON tokens start, for the positions of the
+// reader's own faults. nlohmann's SAX events carry no position, so the reader
+// walks this cursor in step with them; the text before a token the parser has
+// already lexed is valid JSON, which lets the cursor skip instead of parse.
+// Used only by the notation reader.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +19,6 @@ class TokenCursor {
   std::size_t next();
   // Offset where the next event's token would start, without moving.
   std::size_t peek() const;
-  // Offset of the whole token that nlohmann rejected, having read position
-  // characters: the last token starting before position, or the end of the
-  // text when the parser ran out of it.
-  std::size_t rejected_token(std::size_t position) const;
 
  private:
   std::size_t skip_space(std::size_t at) const;

@@ -45,9 +45,9 @@ class GlobalTest : public testing::Test {
     ASSERT_TRUE(engine::write_text_file_atomic(dir_ / file, text));
   }
   Value read(const std::string& file) {
-    engine::ParseResult parsed = engine::read_notation_file(dir_ / file);
-    EXPECT_TRUE(parsed.ok()) << parsed.error.message();
-    return parsed.ok() ? *parsed.value : Value();
+    const auto parsed = engine::read_notation_file(dir_ / file);
+    EXPECT_TRUE(parsed.ok()) << parsed.error().message();
+    return parsed.value_or(Value());
   }
   std::vector<fs::path> files() {
     std::vector<fs::path> out;

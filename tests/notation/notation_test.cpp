@@ -3,22 +3,36 @@
 #include "engine/notation/notation.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <bit>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/file_io.h"
+#include "engine/notation/syntax_scanner.h"
 
 namespace engine {
 namespace {
 
 const std::filesystem::path kFixtures = DRIFT_TEST_FIXTURES;
+const std::filesystem::path kContent = DRIFT_CONTENT_DIR;
 
 // Parses text that must be valid.
 Value parse_ok(std::string_view text) {
-  ParseResult r = parse_notation(text);
-  EXPECT_TRUE(r.ok()) << text << " -> " << r.error.message();
-  return r.ok() ? *r.value : Value();
+  const auto r = parse_notation(text);
+  EXPECT_TRUE(r.ok()) << text << " -> " << r.error().message();
+  return r.value_or(Value());
+}
+
+// The error line of a read, or a word saying there was none.
+template <typename E>
+std::string message_of(const Result<Value, E>& r) {
+  return r.ok() ? "(no error: the text was read)" : r.error().message();
 }
 
 Value round_trip(const Value& v) {
@@ -172,6 +186,9 @@ TEST(Notation, BrokenUtf8InATextIsReplacedNotThrown) {
 
 // Values are made by code, so what has no readable text form is a bug to catch early.
 TEST(NotationDeathTest, WhatCannotBeReadBackIsAProgrammerError) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are compiled out in this build";
+#endif
   EXPECT_DEATH(to_notation(Value(std::nan(""))), "NaN or infinite");
   EXPECT_DEATH(to_notation(Value(Vec3(0, std::numeric_limits<double>::infinity(), 0))), "NaN or infinite");
   Dictionary tagged;
@@ -224,14 +241,31 @@ TEST(Notation, MalformedTextsNameTheirPlaceAndWhatWasWanted) {
       {"9223372036854775808", 1, 1, "a whole number that fits in 64 bits"},
       {"[-9223372036854775809]", 1, 2, "a whole number that fits in 64 bits"},
       {"[1, 1e400]", 1, 5, "a real within the range of a double"},
+      // Faults past a valid prefix, deep inside the data.
+      {"{\"a\": [1, {\"b\": [2, -1e400]}]}", 1, 21, "a real within the range of a double"},
+      {"[" + std::string(400, '9') + "]", 1, 2, "a whole number that fits in 64 bits"},
+      {"{\"a\": [1, \"abc", 1, 15, "'\"' to close the text"},
+      {"{\"a\": 1,}", 1, 9, "a key in double quotes"},
+      {"[1 tru]", 1, 4, "',' or ']'"},  // where no value was wanted, the grammar says what was
+      {"{\"a\" \"abc", 1, 10, "'\"' to close the text"},  // a broken token is named before its place is
+      {"{\"$vec3\": [1, 2], x}", 1, 19, "a key in double quotes"},  // the grammar fault comes first
+      // Half of a surrogate pair is reported at the half that is there.
+      {"\"\\ud83c\"", 1, 2, "a UTF-16 surrogate pair"},
+      {"\"\\ud83c\\u0041\"", 1, 2, "a UTF-16 surrogate pair"},
+      {"[\"ok\", \"\\udf0d\"]", 1, 9, "a UTF-16 surrogate pair"},
+      {"\"\\ud83c\\udf0\"", 1, 13, "4 hex digits after \\u"},
+      // UTF-8 breaks at the first byte that cannot follow: a lead without its tail, an encoded surrogate.
+      {"\"\xC3(\"", 1, 3, "UTF-8 text"},
+      {"\"\xED\xA0\x80\"", 1, 3, "UTF-8 text"},
+      {"\xEFx", 1, 2, "a UTF-8 byte order mark"},
   };
   for (const auto& c : cases) {
-    const ParseResult r = parse_notation(c.text, "case.res");
-    EXPECT_FALSE(r.ok()) << c.text;
-    EXPECT_EQ(r.error.file, "case.res");
-    EXPECT_EQ(r.error.line, c.line) << c.text;
-    EXPECT_EQ(r.error.column, c.column) << c.text;
-    EXPECT_EQ(r.error.expected, c.expected) << c.text;
+    const auto r = parse_notation(c.text, "case.res");
+    ASSERT_FALSE(r.ok()) << c.text;
+    EXPECT_EQ(r.error().file, "case.res");
+    EXPECT_EQ(r.error().line, c.line) << c.text;
+    EXPECT_EQ(r.error().column, c.column) << c.text;
+    EXPECT_EQ(r.error().expected, c.expected) << c.text;
   }
 }
 
@@ -240,22 +274,76 @@ TEST(Notation, NestingDeeperThanTheLimitIsRefused) {
   const std::string deepest = std::string(depth, '[') + std::string(depth, ']');
   EXPECT_TRUE(parse_notation(deepest).ok());
 
-  const ParseResult r = parse_notation("[" + deepest + "]");
-  EXPECT_FALSE(r.ok());
-  EXPECT_EQ(r.error.column, kMaxNotationDepth + 1);
-  EXPECT_EQ(r.error.expected, "at most 512 levels of nesting");
+  const auto r = parse_notation("[" + deepest + "]");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().column, kMaxNotationDepth + 1);
+  EXPECT_EQ(r.error().expected, "at most 512 levels of nesting");
 }
 
 TEST(Notation, ErrorMessageNamesFileLineAndColumn) {
-  EXPECT_EQ(parse_notation("{\n  \"a\": [1 2]\n}", "data/misc.res").error.message(),
+  EXPECT_EQ(message_of(parse_notation("{\n  \"a\": [1 2]\n}", "data/misc.res")),
             "data/misc.res:2:11: expected ',' or ']'");
-  EXPECT_EQ(parse_notation("[").error.message(), "<text>:1:2: expected a value");
+  EXPECT_EQ(message_of(parse_notation("[")), "<text>:1:2: expected a value");
+  // Passed on as a plain error, the message stays whole.
+  const Result<Value> passed_on = parse_notation("[", "data/misc.res");
+  EXPECT_EQ(message_of(passed_on), "data/misc.res:1:2: expected a value");
+}
+
+// The reader builds values with nlohmann and explains its refusals with our
+// scanner, so the two must draw the line of what is JSON in the same place.
+TEST(NotationSyntax, ScannerTakesEveryShippedText) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kContent / "data")) {
+    if (entry.path().extension() == ".res")
+      files.push_back(entry.path());
+  }
+  ASSERT_GT(files.size(), 100u);
+  files.push_back(kFixtures / "level_sample.res");
+  for (const std::filesystem::path& file : files) {
+    const std::optional<std::string> text = read_text_file(file);
+    ASSERT_TRUE(text) << file;
+    const auto r = parse_notation(*text, file.string());
+    EXPECT_TRUE(r.ok()) << message_of(r);
+    const std::optional<SyntaxFault> fault = find_syntax_fault(*text);
+    EXPECT_FALSE(fault) << file << " at byte " << fault->offset << ": " << fault->expected;
+  }
+  // A notation fault is no grammar fault.
+  EXPECT_FALSE(find_syntax_fault(*read_text_file(kFixtures / "broken_tag.res")));
+}
+
+// Every cut, swapped byte and dropped byte of a text that uses each part of the
+// grammar: the scanner finds a fault exactly when nlohmann refuses the text.
+TEST(NotationSyntax, ScannerAndParserRefuseTheSameTexts) {
+  const std::string base =
+      "\xEF\xBB\xBF{\"a\": [0, -12, 3.5e+2, 1E-2, true, false, null, [], {}],\n"
+      "\"t\": \"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\ud83c\\udf0d é€🌍\", \"x\": 1e308}";
+  ASSERT_TRUE(nlohmann::json::accept(base));
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i <= base.size(); ++i) {
+    texts.push_back(base.substr(0, i));
+    if (i == base.size())
+      break;
+    texts.push_back(base.substr(0, i) + base.substr(i + 1));
+    for (char c : std::string_view("x\"\\,:]}[{ 0-.eEu\x01\x7f\x80\xC3\xED\xF4\xFF")) {
+      std::string swapped = base;
+      swapped[i] = c;
+      texts.push_back(swapped);
+    }
+  }
+  texts.push_back("[1e309]");
+  texts.push_back("[1e-400, 2.5e-324, 1.7976931348623157e308, -0]");
+  texts.push_back(std::string("[\"a\0b\"]", 7));
+  for (const std::string& text : texts) {
+    const std::optional<SyntaxFault> fault = find_syntax_fault(text);
+    EXPECT_EQ(nlohmann::json::accept(text), !fault)
+        << text << (fault ? " fault at byte " + std::to_string(fault->offset) + ": " + fault->expected : "");
+  }
 }
 
 TEST(NotationFile, ReadsAPackagedFile) {
-  const ParseResult r = read_notation_file(kFixtures / "level_sample.res");
-  ASSERT_TRUE(r.ok()) << r.error.message();
-  const Value& level = *r.value;
+  const auto r = read_notation_file(kFixtures / "level_sample.res");
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  const Value& level = r.value();
   EXPECT_EQ(level.as_dictionary().keys(), (std::vector<std::string>{"descriptor", "madagascar"}));
   EXPECT_EQ(level.get("descriptor").get("difficulty"), Value("1"));
   EXPECT_EQ(level.get("descriptor").get("broken").get("africa"), Value(2));
@@ -266,13 +354,10 @@ TEST(NotationFile, ReadsAPackagedFile) {
 
 TEST(NotationFile, ErrorsNameTheFile) {
   const std::filesystem::path broken = kFixtures / "broken_tag.res";
-  EXPECT_EQ(read_notation_file(broken).error.message(),
-            broken.string() + ":7:7: expected 3 numbers in $vec3");
+  EXPECT_EQ(message_of(read_notation_file(broken)), broken.string() + ":7:7: expected 3 numbers in $vec3");
 
   for (const std::filesystem::path& unreadable : {kFixtures / "no_such_file.res", kFixtures}) {
-    const ParseResult r = read_notation_file(unreadable);
-    EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.error.message(), unreadable.string() + ": expected a readable file");
+    EXPECT_EQ(message_of(read_notation_file(unreadable)), unreadable.string() + ": expected a readable file");
   }
 }
 

@@ -110,6 +110,9 @@ TEST(Value, EditingANoneMakesTheContainer) {
 }
 
 TEST(ValueDeathTest, EditingAnotherKindAsAContainerIsAProgrammerError) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "asserts are compiled out in this build";
+#endif
   Value number(3);
   EXPECT_DEATH(number.as_array(), "as_array: the value is of another kind");
   EXPECT_DEATH(number.as_dictionary(), "as_dictionary: the value is of another kind");

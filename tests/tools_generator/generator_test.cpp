@@ -90,9 +90,9 @@ class Generator : public ::testing::Test {
   }
 
   engine::Dictionary descriptor(const std::string& name) const {
-    const engine::ParseResult read = engine::read_notation_file(content_ / "data" / (name + ".res"));
-    EXPECT_TRUE(read.ok()) << read.error.message();
-    return read.ok() ? read.value->as_dictionary() : engine::Dictionary();
+    const auto read = engine::read_notation_file(content_ / "data" / (name + ".res"));
+    EXPECT_TRUE(read.ok()) << read.error().message();
+    return read.ok() ? read->as_dictionary() : engine::Dictionary();
   }
 
   std::filesystem::path content_;

@@ -30,9 +30,12 @@ const fs::path kData = kContent / "data";
 
 // The file's value; a read fault fails the test.
 std::optional<engine::Value> read(const fs::path& path) {
-  engine::ParseResult parsed = engine::read_notation_file(path);
-  EXPECT_TRUE(parsed.ok()) << parsed.error.message();
-  return parsed.value;
+  auto parsed = engine::read_notation_file(path);
+  if (!parsed.ok()) {
+    ADD_FAILURE() << parsed.error().message();
+    return std::nullopt;
+  }
+  return std::move(parsed).value();
 }
 
 // An instance of the scene file, or null.

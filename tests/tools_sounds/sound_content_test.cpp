@@ -63,10 +63,10 @@ std::shared_ptr<const engine::AudioStream> load(const std::string& name) {
 }
 
 TEST(SoundContent, TableNamesEverySoundInOrderWithItsPackagedPath) {
-  const engine::ParseResult parsed = engine::read_notation_file(kContent / "data" / "sounds.res");
-  ASSERT_TRUE(parsed.ok()) << parsed.error.message();
-  ASSERT_TRUE(parsed.value->is_dictionary());
-  const engine::Dictionary& table = parsed.value->as_dictionary();
+  const auto parsed = engine::read_notation_file(kContent / "data" / "sounds.res");
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message();
+  ASSERT_TRUE(parsed->is_dictionary());
+  const engine::Dictionary& table = parsed->as_dictionary();
   std::vector<std::string> want_keys;
   for (const Named& sound : expected_sounds())
     want_keys.push_back(sound.name);

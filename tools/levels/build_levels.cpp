@@ -72,17 +72,16 @@ bool take_broken_version(engine::Node& world, const fs::path& content_dir, const
   if (!report("data/" + root_name + "_targets.res", target_descriptor_problems(targets, *root))) {
     return false;
   }
-  const engine::ParseResult parsed = engine::read_notation_file(content_dir / "data" / (root_name + ".res"));
+  const auto parsed = engine::read_notation_file(content_dir / "data" / (root_name + ".res"));
   if (!parsed.ok()) {
-    engine::print(parsed.error.message());
+    engine::print(parsed.error().message());
     return false;
   }
-  if (!report("data/" + root_name + ".res", broken_descriptor_problems(*parsed.value, *root))) {
+  if (!report("data/" + root_name + ".res", broken_descriptor_problems(*parsed, *root))) {
     return false;
   }
-  pieces.push_back(
-      {continent, version, fragment_shapes(*root, continent), parsed.value->as_dictionary().keys()});
-  out.versions.push_back({continent, version, std::move(targets), parsed.value->as_dictionary()});
+  pieces.push_back({continent, version, fragment_shapes(*root, continent), parsed->as_dictionary().keys()});
+  out.versions.push_back({continent, version, std::move(targets), parsed->as_dictionary()});
   return true;
 }
 
