@@ -104,12 +104,11 @@ void Global::on_ready() {
   }
   // A save that fails has said so in its own line; the game plays on from what it holds.
   (void)load_or_create(kSettingsFile, "Initial settings file saved", settings, default_settings());
-  (void)load_or_create(kMiniPuzzleFile, "Initial minipuzzle file saved", mini_puzzle, default_mini_puzzle());
+  (void)load_or_create(kMiniPuzzleFile, "Initial minipuzzle file saved", mini_puzzle, default_mini_puzzle(),
+                       "minipuzzle file loaded: ");
   if (!mini_puzzle.has("rewarded")) {
     mini_puzzle.set("rewarded", default_mini_puzzle().get("rewarded"));
   }
-  engine::print_parts("minipuzzle file loaded: ",
-                      fs::absolute(engine::user_data_dir() / kMiniPuzzleFile).string());
   (void)load_or_create(kBestTimesFile, "Initial best_times file saved", best_times, Dictionary());
   (void)load_or_create(kSuperBestTimesFile, "Initial super_best_times file saved", super_best_times, Array());
   mini_puzzle_total = misc.get("total_puzzles").as_int(0);
@@ -153,7 +152,7 @@ bool Global::read_misc() {
 
 template <typename T>
 engine::Result<void> Global::load_or_create(std::string_view file, std::string_view creation_line, T& field,
-                                            T defaults) {
+                                            T defaults, std::string_view loaded_line) {
   constexpr ValueKind kind = std::is_same_v<T, Dictionary> ? ValueKind::Dictionary : ValueKind::Array;
   Value stored;
   const Loaded loaded = read_save_file(file, kind, stored);
@@ -162,6 +161,9 @@ engine::Result<void> Global::load_or_create(std::string_view file, std::string_v
       field = std::move(stored.as_dictionary());
     } else {
       field = std::move(stored.as_array());
+    }
+    if (!loaded_line.empty()) {
+      engine::print_parts(loaded_line, fs::absolute(engine::user_data_dir() / file).string());
     }
     return {};
   }

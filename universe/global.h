@@ -113,10 +113,11 @@ class Global : public engine::Node {
   void detect_platform();
   bool read_misc();
   // The stored file replaces field whole; a file that is missing or unreadable
-  // is written from the defaults.
+  // is written from the defaults. loaded_line, when given, is printed with the
+  // file's absolute path after a stored file was read.
   template <typename T>
   engine::Result<void> load_or_create(std::string_view file, std::string_view creation_line, T& field,
-                                      T defaults);
+                                      T defaults, std::string_view loaded_line = {});
   Loaded read_save_file(std::string_view file, engine::ValueKind kind, engine::Value& out);
   void set_aside(std::string_view file, const std::string& reason);
   engine::Result<void> write_save(std::string_view file, const engine::Value& value);

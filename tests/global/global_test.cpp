@@ -73,6 +73,9 @@ class GlobalTest : public testing::Test {
     }
     return out;
   }
+  std::string loaded_line() const {
+    return "minipuzzle file loaded: " + fs::absolute(dir_ / "mini_puzzle.res").string();
+  }
 
   fs::path dir_;
   engine::SceneTree tree_;
@@ -86,8 +89,7 @@ TEST_F(GlobalTest, FirstRunCreatesTheFourFilesWithDefaults) {
         "Initial best_times file saved", "Initial super_best_times file saved"}) {
     EXPECT_TRUE(console_.contains(line)) << line;
   }
-  EXPECT_TRUE(
-      console_.contains("minipuzzle file loaded: " + fs::absolute(dir_ / "mini_puzzle.res").string()));
+  EXPECT_TRUE(lines_starting("minipuzzle file loaded: ").empty());  // nothing was there to load
   EXPECT_EQ(files(), (std::vector<fs::path>{"best_times.res", "mini_puzzle.res", "settings.res",
                                             "super_best_times.res"}));
 
@@ -115,6 +117,8 @@ TEST_F(GlobalTest, StoredFilesReplaceTheDefaultsWhole) {
   write("super_best_times.res", "[900000, 800000]");
   Global* g = start();
   EXPECT_FALSE(console_.contains("Initial settings file saved"));
+  EXPECT_FALSE(console_.contains("Initial minipuzzle file saved"));
+  EXPECT_TRUE(console_.contains(loaded_line()));
   // Keys a stored file lacks are not copied in from the defaults...
   EXPECT_EQ(g->settings.size(), 2u);
   // ...except the progress file's "rewarded", repaired in memory only.
@@ -219,6 +223,7 @@ TEST_F(GlobalTest, UnreadableSaveFilesAreSetAsideAndDefaultsUsed) {
         });
     EXPECT_TRUE(named);
     EXPECT_TRUE(read(c.file).is_dictionary() || read(c.file).is_array());  // a fresh file took its place
+    EXPECT_FALSE(console_.contains(loaded_line()));                        // no progress file was read
     EXPECT_EQ(g->progress("rewarded"), 10);
     EXPECT_TRUE(g->showTimer());
     tree_.root()->remove_child(g);
