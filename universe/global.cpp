@@ -239,15 +239,12 @@ engine::Result<void> Global::save_super_best_times() {
   return write_save(kSuperBestTimesFile, Value(super_best_times));
 }
 
-void Global::reloadSettings() {
-  Value stored;
-  if (read_save_file(kSettingsFile, ValueKind::Dictionary, stored) == Loaded::Read) {
-    settings = std::move(stored.as_dictionary());
-  } else {
-    settings = default_settings();
-  }
+engine::Result<void> Global::reloadSettings() {
+  engine::Result<void> saved =
+      load_or_create(kSettingsFile, "Initial settings file saved", settings, default_settings());
   apply_volume();
   apply_brightness();
+  return saved;
 }
 
 // ---- times

@@ -61,8 +61,10 @@ class Global : public engine::Node {
   engine::Result<void> save_minipuzzle();
   engine::Result<void> save_best_times();
   engine::Result<void> save_super_best_times();
-  // Throws away unsaved settings and applies volume and brightness again.
-  void reloadSettings();
+  // Throws away unsaved settings and applies volume and brightness again. A
+  // settings file that is gone or unreadable is made again from the defaults,
+  // as at start-up.
+  engine::Result<void> reloadSettings();
 
   // ---- times
   engine::Result<void> save_puzzle_best_time(const std::string& level, std::int64_t time_ms);

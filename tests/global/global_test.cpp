@@ -169,7 +169,7 @@ TEST_F(GlobalTest, BrightnessLightsTheWorldWhenItIsThere) {
   EXPECT_DOUBLE_EQ(light->light_energy(), 0.4);
 
   g->settings.set("brightness", Value(0.9));
-  g->reloadSettings();  // throws the unsaved change away
+  EXPECT_TRUE(g->reloadSettings().ok());  // throws the unsaved change away
   EXPECT_DOUBLE_EQ(light->light_energy(), 0.4);
   EXPECT_DOUBLE_EQ(g->setting_real("brightness"), 0.4);
 }
@@ -352,6 +352,33 @@ TEST_F(GlobalTest, AFirstRunIntoAFolderThatCannotBeWrittenSaysSoOncePerFile) {
   EXPECT_TRUE(lines_starting("Initial ").empty());
   EXPECT_EQ(g->progress("rewarded"), 10);
   EXPECT_TRUE(g->showTimer());
+}
+
+TEST_F(GlobalTest, ReloadingAnUnreadableSettingsFileLeavesTheDefaultsSaved) {
+  write("settings.res", R"({"timer": false})");
+  Global* g = start();
+  ASSERT_FALSE(g->showTimer());
+  write("settings.res", "{\"timer\": fal");
+  g->settings.set("volume", Value(0.1));
+
+  EXPECT_TRUE(g->reloadSettings().ok());
+  EXPECT_EQ(Value(g->settings), Value(Global::default_settings()));
+  EXPECT_EQ(read("settings.res"), Value(Global::default_settings()));
+  std::vector<fs::path> kept;
+  for (const fs::path& f : files()) {
+    if (f.string().rfind("settings.res.corrupt-", 0) == 0) {
+      kept.push_back(f);
+    }
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(engine::testing::file_text(dir_ / kept[0]), "{\"timer\": fal");
+
+  // A settings file that went away is made again, as on a first run.
+  fs::remove(dir_ / "settings.res");
+  console_.clear();
+  EXPECT_TRUE(g->reloadSettings().ok());
+  EXPECT_EQ(read("settings.res"), Value(Global::default_settings()));
+  EXPECT_EQ(console_.lines(), std::vector<std::string>{"Initial settings file saved"});
 }
 
 TEST_F(GlobalTest, BestTimes) {
