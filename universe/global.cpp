@@ -34,6 +34,7 @@ constexpr const char* kSettingsFile = "settings.res";
 constexpr const char* kMiniPuzzleFile = "mini_puzzle.res";
 constexpr const char* kBestTimesFile = "best_times.res";
 constexpr const char* kSuperBestTimesFile = "super_best_times.res";
+constexpr const char* kWorldScene = "universe/universe";
 
 // Decimal text such as "0.5" as a real; anything else is nothing.
 std::optional<double> parse_decimal(const std::string& text) {
@@ -375,7 +376,7 @@ void Global::initiate_new_game() {
 
 void Global::reload_universe() {
   // Off the main thread: nothing here touches the live tree.
-  if (auto scene = engine::load_packaged_scene("universe/universe")) {
+  if (auto scene = engine::load_packaged_scene(kWorldScene)) {
     reloaded_world_ = scene->instantiate();
   }
   if (engine::SceneTree* t = tree()) {
@@ -391,7 +392,9 @@ void Global::reload_done() {
   thread.join();
   std::unique_ptr<engine::Node> fresh = std::move(reloaded_world_);
   if (!fresh) {
-    // The load said what was wrong; the old world stays rather than leaving none.
+    // The old world stays rather than leaving none; one line says why nothing changed.
+    engine::log_error("game", "A new game could not start (the world scene ", kWorldScene,
+                      " did not load); the old world stays");
     tree()->set_paused(false);
     return;
   }

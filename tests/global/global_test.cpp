@@ -1,6 +1,6 @@
 // Global: first run, loading rules, the repairs, set-aside of unreadable
-// files, atomic saves and failed ones, settings readers, time formatting and
-// the debug overlay.
+// files, atomic saves and failed ones, settings readers, time formatting, the
+// debug overlay and the world reload.
 #include "universe/global.h"
 
 #include <fcntl.h>
@@ -473,10 +473,16 @@ TEST_F(GlobalTest, ANewGameWithoutAWorldSceneKeepsTheOldWorld) {
   engine::set_content_dir(dir_);  // no universe/universe.glb here
   g->initiate_new_game();
   g->thread.join();
+  console_.clear();
   tree_.run_ticks(1);
   engine::set_content_dir(shipped);
   EXPECT_TRUE(tree_.root()->has_node("universe/old_piece"));
+  EXPECT_FALSE(tree_.paused());
   EXPECT_FALSE(console_.contains("Wait to finish done!"));
+  const std::vector<std::string> said = lines_starting("[game] error: ");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("new game could not start"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("the old world stays"), std::string::npos) << said[0];
 }
 
 }  // namespace
