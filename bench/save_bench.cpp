@@ -54,7 +54,10 @@ void BM_SaveSettings(benchmark::State& state) {
   drift::Global global;
   for (auto _ : state) {
     nudge_volume(global);
-    global.save_settings();
+    if (!global.save_settings().ok()) {
+      state.SkipWithError("settings.res could not be saved");
+      break;
+    }
   }
   const auto back = engine::read_notation_file(dir.path() / "settings.res");
   if (!back.ok() || !(*back == engine::Value(global.settings))) {
@@ -74,7 +77,10 @@ void BM_SaveSettingsRoundTrip(benchmark::State& state) {
   const fs::path file = dir.path() / "settings.res";
   for (auto _ : state) {
     nudge_volume(global);
-    global.save_settings();
+    if (!global.save_settings().ok()) {
+      state.SkipWithError("settings.res could not be saved");
+      break;
+    }
     const auto back = engine::read_notation_file(file);
     if (!back.ok() || !(*back == engine::Value(global.settings))) {
       state.SkipWithError("settings.res does not hold what was saved");

@@ -11,6 +11,7 @@
 #include "engine/assets/packaged_path.h"
 #include "engine/assets/scene_file.h"
 #include "engine/audio/audio_server.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
 #include "engine/notation/notation.h"
@@ -33,6 +34,7 @@ constexpr const char* kSettingsFile = "settings.res";
 constexpr const char* kMiniPuzzleFile = "mini_puzzle.res";
 constexpr const char* kBestTimesFile = "best_times.res";
 constexpr const char* kSuperBestTimesFile = "super_best_times.res";
+constexpr const char* kWorldScene = "universe/universe";
 
 // Decimal text such as "0.5" as a real; anything else is nothing.
 std::optional<double> parse_decimal(const std::string& text) {
@@ -101,15 +103,15 @@ void Global::on_ready() {
   if (!read_misc()) {
     return;
   }
-  load_or_create(kSettingsFile, "Initial settings file saved", settings, default_settings());
-  load_or_create(kMiniPuzzleFile, "Initial minipuzzle file saved", mini_puzzle, default_mini_puzzle());
+  // A save that fails has said so in its own line; the game plays on from what it holds.
+  (void)load_or_create(kSettingsFile, "Initial settings file saved", settings, default_settings());
+  (void)load_or_create(kMiniPuzzleFile, "Initial minipuzzle file saved", mini_puzzle, default_mini_puzzle(),
+                       "minipuzzle file loaded: ");
   if (!mini_puzzle.has("rewarded")) {
     mini_puzzle.set("rewarded", default_mini_puzzle().get("rewarded"));
   }
-  engine::print_parts("minipuzzle file loaded: ",
-                      fs::absolute(engine::user_data_dir() / kMiniPuzzleFile).string());
-  load_or_create(kBestTimesFile, "Initial best_times file saved", best_times, Dictionary());
-  load_or_create(kSuperBestTimesFile, "Initial super_best_times file saved", super_best_times, Array());
+  (void)load_or_create(kBestTimesFile, "Initial best_times file saved", best_times, Dictionary());
+  (void)load_or_create(kSuperBestTimesFile, "Initial super_best_times file saved", super_best_times, Array());
   mini_puzzle_total = misc.get("total_puzzles").as_int(0);
   apply_volume();
   apply_brightness();
@@ -150,7 +152,8 @@ bool Global::read_misc() {
 // ---- save files
 
 template <typename T>
-void Global::load_or_create(std::string_view file, std::string_view creation_line, T& field, T defaults) {
+engine::Result<void> Global::load_or_create(std::string_view file, std::string_view creation_line, T& field,
+                                            T defaults, std::string_view loaded_line) {
   constexpr ValueKind kind = std::is_same_v<T, Dictionary> ? ValueKind::Dictionary : ValueKind::Array;
   Value stored;
   const Loaded loaded = read_save_file(file, kind, stored);
@@ -160,14 +163,19 @@ void Global::load_or_create(std::string_view file, std::string_view creation_lin
     } else {
       field = std::move(stored.as_array());
     }
-    return;
+    if (!loaded_line.empty()) {
+      engine::print_parts(loaded_line, fs::absolute(engine::user_data_dir() / file).string());
+    }
+    return {};
   }
   field = std::move(defaults);
-  write_save(file, Value(field));
-  // A file set aside has already said why it starts over.
-  if (loaded == Loaded::Missing) {
+  engine::Result<void> saved = write_save(file, Value(field));
+  // The creation line says the file is there, so only after a save that worked;
+  // a file set aside has already said why it starts over.
+  if (saved.ok() && loaded == Loaded::Missing) {
     engine::print(creation_line);
   }
+  return saved;
 }
 
 Global::Loaded Global::read_save_file(std::string_view file, ValueKind kind, Value& out) {
@@ -210,45 +218,46 @@ void Global::set_aside(std::string_view file, const std::string& reason) {
                       "; starting from defaults");
 }
 
-void Global::write_save(std::string_view file, const Value& value) {
-  engine::write_text_file_atomic(engine::user_data_dir() / file, engine::to_notation(value),
-                                 before_replace_hook);
-}
-
-void Global::save_settings() {
-  write_save(kSettingsFile, Value(settings));
-}
-void Global::save_minipuzzle() {
-  write_save(kMiniPuzzleFile, Value(mini_puzzle));
-}
-void Global::save_best_times() {
-  write_save(kBestTimesFile, Value(best_times));
-}
-void Global::save_super_best_times() {
-  write_save(kSuperBestTimesFile, Value(super_best_times));
-}
-
-void Global::reloadSettings() {
-  Value stored;
-  if (read_save_file(kSettingsFile, ValueKind::Dictionary, stored) == Loaded::Read) {
-    settings = std::move(stored.as_dictionary());
-  } else {
-    settings = default_settings();
+engine::Result<void> Global::write_save(std::string_view file, const Value& value) {
+  engine::Result<void> saved = engine::write_text_file_atomic(
+      engine::user_data_dir() / file, engine::to_notation(value), before_replace_hook);
+  if (!saved.ok()) {
+    engine::log_error("game", saved.error().message());
   }
+  return saved;
+}
+
+engine::Result<void> Global::save_settings() {
+  return write_save(kSettingsFile, Value(settings));
+}
+engine::Result<void> Global::save_minipuzzle() {
+  return write_save(kMiniPuzzleFile, Value(mini_puzzle));
+}
+engine::Result<void> Global::save_best_times() {
+  return write_save(kBestTimesFile, Value(best_times));
+}
+engine::Result<void> Global::save_super_best_times() {
+  return write_save(kSuperBestTimesFile, Value(super_best_times));
+}
+
+engine::Result<void> Global::reloadSettings() {
+  engine::Result<void> saved =
+      load_or_create(kSettingsFile, "Initial settings file saved", settings, default_settings());
   apply_volume();
   apply_brightness();
+  return saved;
 }
 
 // ---- times
 
-void Global::save_puzzle_best_time(const std::string& level, std::int64_t time_ms) {
+engine::Result<void> Global::save_puzzle_best_time(const std::string& level, std::int64_t time_ms) {
   best_times.set(level, Value(time_ms));
-  save_best_times();
+  return save_best_times();
 }
 
-void Global::save_super_puzzle_best_time(std::int64_t time_ms) {
+engine::Result<void> Global::save_super_puzzle_best_time(std::int64_t time_ms) {
   super_best_times.push_back(Value(time_ms));
-  save_super_best_times();
+  return save_super_best_times();
 }
 
 std::optional<std::int64_t> Global::get_best_time(std::string_view level) const {
@@ -367,7 +376,7 @@ void Global::initiate_new_game() {
 
 void Global::reload_universe() {
   // Off the main thread: nothing here touches the live tree.
-  if (auto scene = engine::load_packaged_scene("universe/universe")) {
+  if (auto scene = engine::load_packaged_scene(kWorldScene)) {
     reloaded_world_ = scene->instantiate();
   }
   if (engine::SceneTree* t = tree()) {
@@ -383,7 +392,9 @@ void Global::reload_done() {
   thread.join();
   std::unique_ptr<engine::Node> fresh = std::move(reloaded_world_);
   if (!fresh) {
-    // The load said what was wrong; the old world stays rather than leaving none.
+    // The old world stays rather than leaving none; one line says why nothing changed.
+    engine::log_error("game", "A new game could not start (the world scene ", kWorldScene,
+                      " did not load); the old world stays");
     tree()->set_paused(false);
     return;
   }

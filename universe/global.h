@@ -54,17 +54,21 @@ class Global : public engine::Node {
   static engine::Dictionary default_settings();
   static engine::Dictionary default_mini_puzzle();
 
-  // ---- saving: each writes its whole file
-  void save_settings();
-  void save_minipuzzle();
-  void save_best_times();
-  void save_super_best_times();
-  // Throws away unsaved settings and applies volume and brightness again.
-  void reloadSettings();
+  // ---- saving: each writes its whole file. A save that fails prints one
+  // "[game] error:" line naming the file and why, leaves the old file as it
+  // was and hands the failure back, so the caller need not log it again.
+  engine::Result<void> save_settings();
+  engine::Result<void> save_minipuzzle();
+  engine::Result<void> save_best_times();
+  engine::Result<void> save_super_best_times();
+  // Throws away unsaved settings and applies volume and brightness again. A
+  // settings file that is gone or unreadable is made again from the defaults,
+  // as at start-up.
+  engine::Result<void> reloadSettings();
 
   // ---- times
-  void save_puzzle_best_time(const std::string& level, std::int64_t time_ms);
-  void save_super_puzzle_best_time(std::int64_t time_ms);
+  engine::Result<void> save_puzzle_best_time(const std::string& level, std::int64_t time_ms);
+  engine::Result<void> save_super_puzzle_best_time(std::int64_t time_ms);
   std::optional<std::int64_t> get_best_time(std::string_view level) const;
   std::optional<std::string> get_best_time_formated(std::string_view level) const;
   // "hh:mm:ss", each field two digits at least, hours never wrapped; none gives "".
@@ -110,11 +114,15 @@ class Global : public engine::Node {
 
   void detect_platform();
   bool read_misc();
+  // The stored file replaces field whole; a file that is missing or unreadable
+  // is written from the defaults. loaded_line, when given, is printed with the
+  // file's absolute path after a stored file was read.
   template <typename T>
-  void load_or_create(std::string_view file, std::string_view creation_line, T& field, T defaults);
+  engine::Result<void> load_or_create(std::string_view file, std::string_view creation_line, T& field,
+                                      T defaults, std::string_view loaded_line = {});
   Loaded read_save_file(std::string_view file, engine::ValueKind kind, engine::Value& out);
   void set_aside(std::string_view file, const std::string& reason);
-  void write_save(std::string_view file, const engine::Value& value);
+  engine::Result<void> write_save(std::string_view file, const engine::Value& value);
   engine::Node* world() const;
 
   // The world the reload worker built; handed over by joining the worker.

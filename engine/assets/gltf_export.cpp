@@ -23,6 +23,7 @@
 #include "engine/assets/scene_file.h"
 #include "engine/core/context.h"
 #include "engine/core/file_io.h"
+#include "engine/core/log.h"
 #include "engine/notation/notation.h"
 #include "engine/scene/png_encode.h"
 
@@ -435,8 +436,9 @@ bool save_packed_scene_glb(const PackedScene& scene, const std::filesystem::path
   std::error_code ignored;
   if (path.has_parent_path())
     std::filesystem::create_directories(path.parent_path(), ignored);
-  return write_text_file_atomic(path,
-                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return ok_or_log(write_text_file_atomic(
+                       path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
+                   "assets");
 }
 
 bool save_scene_glb(const Node& root, const std::filesystem::path& path, const NodeMetaTable& meta) {

@@ -217,7 +217,7 @@ class SceneReader {
 
 std::shared_ptr<const PackedScene> load_scene(const std::filesystem::path& path) {
   const std::string file = path.string();
-  const std::optional<std::string> bytes = read_text_file(path);
+  const Result<std::string> bytes = read_text_file(path);
   if (!bytes) {
     print_parts("Cannot open scene ", file);
     return nullptr;

@@ -238,7 +238,7 @@ Result<Value, NotationError> read_notation_file(const std::filesystem::path& pat
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
     return unreadable;
-  const std::optional<std::string> text = read_text_file(path);
+  const Result<std::string> text = read_text_file(path);
   if (!text)
     return unreadable;
   return parse_notation(*text, path.string());

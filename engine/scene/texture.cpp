@@ -28,7 +28,7 @@ Texture::Texture(Private, int width, int height, std::vector<std::uint8_t> pixel
       id_(next_resource_id()) {}
 
 std::shared_ptr<const Texture> Texture::load(const std::filesystem::path& path, bool srgb) {
-  const std::optional<std::string> bytes = read_text_file(path);
+  const Result<std::string> bytes = read_text_file(path);
   if (!bytes) {
     print_parts("Texture: cannot open ", path.string());
     return nullptr;

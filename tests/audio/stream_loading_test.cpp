@@ -12,6 +12,7 @@
 #include "engine/audio/audio_stream.h"
 #include "engine/core/file_io.h"
 #include "engine/core/print.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace engine {
@@ -223,7 +224,7 @@ TEST_F(StreamLoadingTest, SavedWavReadsBackTheSame) {
   const fs::path b = dir / "b.wav";
   ASSERT_TRUE(save_wav(*stream, a));
   ASSERT_TRUE(save_wav(*stream, b));
-  EXPECT_EQ(read_text_file(a), read_text_file(b));  // the content build must be reproducible
+  EXPECT_EQ(testing::file_text(a), testing::file_text(b));  // the content build must be reproducible
 
   auto back = load_audio_stream(a);
   ASSERT_NE(back, nullptr);

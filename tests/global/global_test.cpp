@@ -1,11 +1,16 @@
 // Global: first run, loading rules, the repairs, set-aside of unreadable
-// files, atomic saves, settings readers, time formatting and the debug overlay.
+// files, atomic saves and failed ones, settings readers, time formatting, the
+// debug overlay and the world reload.
 #include "universe/global.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "engine/assets/packaged_path.h"
@@ -19,6 +24,7 @@
 #include "engine/scene/directional_light_3d.h"
 #include "engine/scene/node_3d.h"
 #include "engine/ui/label.h"
+#include "tests/support/file_text.h"
 
 namespace drift {
 namespace {
@@ -42,7 +48,7 @@ class GlobalTest : public testing::Test {
   Global* start() { return tree_.root()->make_child<Global>(); }
 
   void write(const std::string& file, const std::string& text) {
-    ASSERT_TRUE(engine::write_text_file_atomic(dir_ / file, text));
+    ASSERT_TRUE(engine::write_text_file_atomic(dir_ / file, text).ok());
   }
   Value read(const std::string& file) {
     const auto parsed = engine::read_notation_file(dir_ / file);
@@ -57,6 +63,19 @@ class GlobalTest : public testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
+  // The console lines that begin with prefix.
+  std::vector<std::string> lines_starting(std::string_view prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& line : console_.lines()) {
+      if (line.rfind(prefix, 0) == 0) {
+        out.push_back(line);
+      }
+    }
+    return out;
+  }
+  std::string loaded_line() const {
+    return "minipuzzle file loaded: " + fs::absolute(dir_ / "mini_puzzle.res").string();
+  }
 
   fs::path dir_;
   engine::SceneTree tree_;
@@ -70,8 +89,7 @@ TEST_F(GlobalTest, FirstRunCreatesTheFourFilesWithDefaults) {
         "Initial best_times file saved", "Initial super_best_times file saved"}) {
     EXPECT_TRUE(console_.contains(line)) << line;
   }
-  EXPECT_TRUE(
-      console_.contains("minipuzzle file loaded: " + fs::absolute(dir_ / "mini_puzzle.res").string()));
+  EXPECT_TRUE(lines_starting("minipuzzle file loaded: ").empty());  // nothing was there to load
   EXPECT_EQ(files(), (std::vector<fs::path>{"best_times.res", "mini_puzzle.res", "settings.res",
                                             "super_best_times.res"}));
 
@@ -99,6 +117,8 @@ TEST_F(GlobalTest, StoredFilesReplaceTheDefaultsWhole) {
   write("super_best_times.res", "[900000, 800000]");
   Global* g = start();
   EXPECT_FALSE(console_.contains("Initial settings file saved"));
+  EXPECT_FALSE(console_.contains("Initial minipuzzle file saved"));
+  EXPECT_TRUE(console_.contains(loaded_line()));
   // Keys a stored file lacks are not copied in from the defaults...
   EXPECT_EQ(g->settings.size(), 2u);
   // ...except the progress file's "rewarded", repaired in memory only.
@@ -149,7 +169,7 @@ TEST_F(GlobalTest, BrightnessLightsTheWorldWhenItIsThere) {
   EXPECT_DOUBLE_EQ(light->light_energy(), 0.4);
 
   g->settings.set("brightness", Value(0.9));
-  g->reloadSettings();  // throws the unsaved change away
+  EXPECT_TRUE(g->reloadSettings().ok());  // throws the unsaved change away
   EXPECT_DOUBLE_EQ(light->light_energy(), 0.4);
   EXPECT_DOUBLE_EQ(g->setting_real("brightness"), 0.4);
 }
@@ -196,35 +216,169 @@ TEST_F(GlobalTest, UnreadableSaveFilesAreSetAsideAndDefaultsUsed) {
       }
     }
     ASSERT_FALSE(kept.empty());
-    EXPECT_EQ(engine::read_text_file(dir_ / kept), c.text);  // nothing of the player's file is lost
+    EXPECT_EQ(engine::testing::file_text(dir_ / kept), c.text);  // nothing of the player's file is lost
     const bool named =
         std::any_of(console_.lines().begin(), console_.lines().end(), [&](const std::string& l) {
           return l.find(kept.string()) != std::string::npos && l.find("defaults") != std::string::npos;
         });
     EXPECT_TRUE(named);
     EXPECT_TRUE(read(c.file).is_dictionary() || read(c.file).is_array());  // a fresh file took its place
+    EXPECT_FALSE(console_.contains(loaded_line()));                        // no progress file was read
     EXPECT_EQ(g->progress("rewarded"), 10);
     EXPECT_TRUE(g->showTimer());
     tree_.root()->remove_child(g);
   }
 }
 
+// Stands the user folder in for one that refuses new files while alive: its
+// mode does that for an ordinary user, and since root ignores modes, a test
+// run as root acts as nobody meanwhile.
+class UnwritableFolder {
+ public:
+  explicit UnwritableFolder(fs::path dir) : dir_(std::move(dir)) {
+    fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (::geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      as_nobody_ = ::seteuid(kNobody) == 0;
+    }
+  }
+  ~UnwritableFolder() {
+    if (as_nobody_) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+    fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add);
+  }
+  UnwritableFolder(const UnwritableFolder&) = delete;
+  UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+  // False when this system lets the folder be written all the same.
+  bool holds() const {
+    const fs::path probe = dir_ / "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) {
+      return true;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+  }
+
+ private:
+  fs::path dir_;
+  bool as_nobody_ = false;
+};
+
+// The one line a failed save prints: the file's own error, as the game's.
+void expect_one_line_naming(const engine::PrintCapture& console, const engine::Result<void>& saved,
+                            const fs::path& file) {
+  ASSERT_FALSE(saved.ok());
+  EXPECT_NE(saved.error().message().find(file.string()), std::string::npos) << saved.error().message();
+  EXPECT_EQ(console.lines(), std::vector<std::string>{"[game] error: " + saved.error().message()});
+}
+
 TEST_F(GlobalTest, AnInterruptedSaveLeavesThePreviousFileIntact) {
   Global* g = start();
-  g->save_puzzle_best_time("1", 5000);
-  const auto before = engine::read_text_file(dir_ / "best_times.res");
+  ASSERT_TRUE(g->save_puzzle_best_time("1", 5000).ok());
+  const std::string before = engine::testing::file_text(dir_ / "best_times.res");
 
   g->before_replace_hook = [](const fs::path& temporary) {
     EXPECT_TRUE(fs::exists(temporary));  // the new text was complete beside the old file
     return false;
   };
-  g->save_puzzle_best_time("2", 100);
-  EXPECT_EQ(engine::read_text_file(dir_ / "best_times.res"), before);
+  console_.clear();
+  const engine::Result<void> saved = g->save_puzzle_best_time("2", 100);
+  expect_one_line_naming(console_, saved, dir_ / "best_times.res");
+  EXPECT_EQ(engine::testing::file_text(dir_ / "best_times.res"), before);
   EXPECT_EQ(files().size(), 4u);  // no temporary left behind
 
   g->before_replace_hook = nullptr;
-  g->save_puzzle_best_time("2", 100);
+  ASSERT_TRUE(g->save_puzzle_best_time("2", 100).ok());
   EXPECT_EQ(read("best_times.res").get("2").as_int(), 100);
+}
+
+TEST_F(GlobalTest, EverySaveIntoAFolderThatCannotBeWrittenFailsAndSaysWhichFile) {
+  Global* g = start();
+  const std::vector<fs::path> saves = files();
+  std::vector<std::string> before;
+  for (const fs::path& file : saves) {
+    before.push_back(engine::testing::file_text(dir_ / file));
+  }
+  struct Case {
+    const char* file;
+    std::function<engine::Result<void>(Global&)> save;
+  };
+  const Case cases[] = {
+      {"settings.res", [](Global& s) { return s.save_settings(); }},
+      {"mini_puzzle.res", [](Global& s) { return s.save_minipuzzle(); }},
+      {"best_times.res", [](Global& s) { return s.save_best_times(); }},
+      {"best_times.res", [](Global& s) { return s.save_puzzle_best_time("3", 4000); }},
+      {"super_best_times.res", [](Global& s) { return s.save_super_best_times(); }},
+      {"super_best_times.res", [](Global& s) { return s.save_super_puzzle_best_time(4000); }},
+  };
+  {
+    UnwritableFolder locked(dir_);
+    if (!locked.holds()) {
+      GTEST_SKIP() << "this system lets " << dir_ << " be written whatever its mode";
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.file);
+      console_.clear();
+      expect_one_line_naming(console_, c.save(*g), dir_ / c.file);
+    }
+  }
+  EXPECT_EQ(files(), saves);  // no temporary either
+  for (std::size_t i = 0; i < saves.size(); ++i) {
+    EXPECT_EQ(engine::testing::file_text(dir_ / saves[i]), before[i]) << saves[i];
+  }
+}
+
+TEST_F(GlobalTest, AFirstRunIntoAFolderThatCannotBeWrittenSaysSoOncePerFile) {
+  UnwritableFolder locked(dir_);
+  if (!locked.holds()) {
+    GTEST_SKIP() << "this system lets " << dir_ << " be written whatever its mode";
+  }
+  Global* g = start();
+  const std::vector<std::string> errors = lines_starting("[game] error: ");
+  ASSERT_EQ(errors.size(), 4u);
+  for (const char* file : {"settings.res", "mini_puzzle.res", "best_times.res", "super_best_times.res"}) {
+    EXPECT_EQ(std::count_if(
+                  errors.begin(), errors.end(),
+                  [&](const std::string& l) { return l.find((dir_ / file).string()) != std::string::npos; }),
+              1)
+        << file;
+  }
+  // Nothing claims a file was saved, and the game goes on from the defaults.
+  EXPECT_TRUE(lines_starting("Initial ").empty());
+  EXPECT_EQ(g->progress("rewarded"), 10);
+  EXPECT_TRUE(g->showTimer());
+}
+
+TEST_F(GlobalTest, ReloadingAnUnreadableSettingsFileLeavesTheDefaultsSaved) {
+  write("settings.res", R"({"timer": false})");
+  Global* g = start();
+  ASSERT_FALSE(g->showTimer());
+  write("settings.res", "{\"timer\": fal");
+  g->settings.set("volume", Value(0.1));
+
+  EXPECT_TRUE(g->reloadSettings().ok());
+  EXPECT_EQ(Value(g->settings), Value(Global::default_settings()));
+  EXPECT_EQ(read("settings.res"), Value(Global::default_settings()));
+  std::vector<fs::path> kept;
+  for (const fs::path& f : files()) {
+    if (f.string().rfind("settings.res.corrupt-", 0) == 0) {
+      kept.push_back(f);
+    }
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(engine::testing::file_text(dir_ / kept[0]), "{\"timer\": fal");
+
+  // A settings file that went away is made again, as on a first run.
+  fs::remove(dir_ / "settings.res");
+  console_.clear();
+  EXPECT_TRUE(g->reloadSettings().ok());
+  EXPECT_EQ(read("settings.res"), Value(Global::default_settings()));
+  EXPECT_EQ(console_.lines(), std::vector<std::string>{"Initial settings file saved"});
 }
 
 TEST_F(GlobalTest, BestTimes) {
@@ -233,13 +387,13 @@ TEST_F(GlobalTest, BestTimes) {
   EXPECT_FALSE(g->get_best_time_formated("7").has_value());
   EXPECT_EQ(g->best_times.size(), 0u);  // looking never creates entries
 
-  g->save_puzzle_best_time("12", 3723999);
-  g->save_puzzle_best_time("12", 59999);  // the caller decided it is a record
+  ASSERT_TRUE(g->save_puzzle_best_time("12", 3723999).ok());
+  ASSERT_TRUE(g->save_puzzle_best_time("12", 59999).ok());  // the caller decided it is a record
   EXPECT_EQ(g->get_best_time_formated("12"), "00:00:59");
   EXPECT_EQ(read("best_times.res").get("12"), Value(59999));
 
-  g->save_super_puzzle_best_time(1000);
-  g->save_super_puzzle_best_time(900);
+  ASSERT_TRUE(g->save_super_puzzle_best_time(1000).ok());
+  ASSERT_TRUE(g->save_super_puzzle_best_time(900).ok());
   EXPECT_EQ(read("super_best_times.res"), Value(engine::Array{Value(1000), Value(900)}));
 }
 
@@ -319,10 +473,16 @@ TEST_F(GlobalTest, ANewGameWithoutAWorldSceneKeepsTheOldWorld) {
   engine::set_content_dir(dir_);  // no universe/universe.glb here
   g->initiate_new_game();
   g->thread.join();
+  console_.clear();
   tree_.run_ticks(1);
   engine::set_content_dir(shipped);
   EXPECT_TRUE(tree_.root()->has_node("universe/old_piece"));
+  EXPECT_FALSE(tree_.paused());
   EXPECT_FALSE(console_.contains("Wait to finish done!"));
+  const std::vector<std::string> said = lines_starting("[game] error: ");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("new game could not start"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("the old world stays"), std::string::npos) << said[0];
 }
 
 }  // namespace

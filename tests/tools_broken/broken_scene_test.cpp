@@ -16,6 +16,7 @@
 #include "engine/scene/material.h"
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/rigid_body_3d.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools_broken/test_land.h"
 #include "tools/broken/broken_scenes.h"
@@ -200,7 +201,7 @@ TEST(ModelledBrokenScenes, TwoRunsWriteEveryVersionByteForByte) {
     const fs::path a = broken_scene_path(first.path(), entry.continent, entry.version);
     const fs::path b = broken_scene_path(second.path(), entry.continent, entry.version);
     ASSERT_TRUE(fs::exists(a)) << a;
-    EXPECT_EQ(engine::read_text_file(a), engine::read_text_file(b)) << a.filename();
+    EXPECT_TRUE(engine::testing::file_text(a) == engine::testing::file_text(b)) << a.filename();
   }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/scene/collision_shape_3d.h"
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/rigid_body_3d.h"
+#include "tests/support/file_text.h"
 #include "tests/tools_generator/slab_fixture.h"
 #include "tools/generator/broken_scene_generator.h"
 #include "tools/generator/run_generator.h"
@@ -276,15 +277,15 @@ TEST_F(Generator, RepeatsItsBytesAndRewritesItsOwnOutputTheSame) {
   const std::filesystem::path res = content_ / "data" / "testland_broken_6.res";
   make_input();
   ASSERT_TRUE(BrokenSceneGenerator(content_).update("testland", "6"));
-  const std::optional<std::string> scene_once = engine::read_text_file(scene_file("testland", "6"));
-  const std::optional<std::string> res_once = engine::read_text_file(res);
+  const std::string scene_once = engine::testing::file_text(scene_file("testland", "6"));
+  const std::string res_once = engine::testing::file_text(res);
   make_input();
   ASSERT_TRUE(BrokenSceneGenerator(content_).update("testland", "6"));
-  EXPECT_EQ(engine::read_text_file(scene_file("testland", "6")), scene_once);
-  EXPECT_EQ(engine::read_text_file(res), res_once);
+  EXPECT_TRUE(engine::testing::file_text(scene_file("testland", "6")) == scene_once);
+  EXPECT_EQ(engine::testing::file_text(res), res_once);
   // Run on its own output, the old shapes and pins are replaced by the same ones.
   ASSERT_TRUE(BrokenSceneGenerator(content_).update("testland", "6"));
-  EXPECT_EQ(engine::read_text_file(scene_file("testland", "6")), scene_once);
+  EXPECT_TRUE(engine::testing::file_text(scene_file("testland", "6")) == scene_once);
 }
 
 TEST_F(Generator, RefusesAMissingSceneOrOneWhoseRootIsNoBody) {

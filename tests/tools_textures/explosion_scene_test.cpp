@@ -9,6 +9,7 @@
 #include "engine/core/file_io.h"
 #include "engine/core/print.h"
 #include "engine/scene/gpu_particles_3d.h"
+#include "tests/support/file_text.h"
 #include "tools/textures/explosion_scene.h"
 #include "universe/identity.h"
 
@@ -74,10 +75,10 @@ TEST_F(ExplosionScene, LoadsBackWithTheTemplateAndItsFourRamps) {
 }
 
 TEST_F(ExplosionScene, TheCommittedFileIsWhatTheBuilderWrites) {
-  const std::string built = engine::read_text_file(file()).value_or("");
+  const std::string built = engine::testing::file_text(file());
   ASSERT_FALSE(built.empty());
-  EXPECT_TRUE(built == engine::read_text_file(std::filesystem::path(DRIFT_CONTENT_DIR) / "explosion" /
-                                              "Explosions.glb"))
+  EXPECT_TRUE(built == engine::testing::file_text(std::filesystem::path(DRIFT_CONTENT_DIR) / "explosion" /
+                                                  "Explosions.glb"))
       << "content/explosion/Explosions.glb is stale: run continental-drift-tools build-content";
 }
 

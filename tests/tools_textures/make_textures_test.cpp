@@ -7,6 +7,7 @@
 #include "engine/assets/packaged_path.h"
 #include "engine/core/file_io.h"
 #include "engine/core/print.h"
+#include "tests/support/file_text.h"
 #include "tools/cli.h"
 #include "tools/geo/preview.h"
 
@@ -25,11 +26,11 @@ TEST_F(MakeTextures, RunAgainItWritesTheBuildsFilesByteForByte) {
   ASSERT_EQ(run_tools_command({"make-textures", "--out", out.string()}), 0);
   EXPECT_TRUE(quiet.lines().empty()) << quiet.lines().front();
   for (const char* name : {"earth.jpg", "ocean.png", "clouds.png"}) {
-    const std::string made = engine::read_text_file(out / name).value_or("");
+    const std::string made = engine::testing::file_text(out / name);
     ASSERT_FALSE(made.empty()) << name;
-    EXPECT_TRUE(made == engine::read_text_file(engine::generated_dir() / name)) << name;
+    EXPECT_TRUE(made == engine::testing::file_text(engine::generated_dir() / name)) << name;
   }
-  EXPECT_TRUE(engine::read_text_file(out / "earth.jpg") == engine::read_text_file(kEarthImagePath));
+  EXPECT_TRUE(engine::testing::file_text(out / "earth.jpg") == engine::testing::file_text(kEarthImagePath));
 }
 
 TEST_F(MakeTextures, BadInputsAreOneLineAndNoFiles) {

@@ -11,6 +11,7 @@
 
 #include "engine/assets/scene_file.h"
 #include "engine/core/file_io.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/notation/notation.h"
 #include "engine/scene/collision_shape_3d.h"
@@ -258,7 +259,9 @@ bool BrokenSceneGenerator::update(std::string_view continent, std::string_view v
   const std::filesystem::path descriptor_file = content_dir_ / "data" / (scene_name + ".res");
   std::error_code error;
   std::filesystem::create_directories(descriptor_file.parent_path(), error);
-  if (!engine::write_text_file_atomic(descriptor_file, engine::to_notation(engine::Value(descriptor)))) {
+  if (!engine::ok_or_log(
+          engine::write_text_file_atomic(descriptor_file, engine::to_notation(engine::Value(descriptor))),
+          "tools")) {
     return false;
   }
   if (scene_file == pin_template_file(content_dir_)) {

@@ -231,7 +231,7 @@ std::optional<std::vector<LonLatPolygon>> decode_topojson(const json& topology, 
 
 std::optional<std::vector<LonLatPolygon>> read_topojson_file(const std::filesystem::path& path,
                                                              std::string_view object) {
-  const std::optional<std::string> text = engine::read_text_file(path);
+  const engine::Result<std::string> text = engine::read_text_file(path);
   if (!text) {
     engine::print_parts(path.string(), ": cannot be read");
     return std::nullopt;

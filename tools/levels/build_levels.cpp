@@ -10,6 +10,7 @@
 
 #include "engine/assets/scene_file.h"
 #include "engine/core/file_io.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/notation/notation.h"
 #include "tools/geo/body_regions.h"
@@ -29,7 +30,7 @@ std::string broken_name(const std::string& continent, int version) {
 
 // Writes the value's text form whole.
 bool write_value(const fs::path& path, const engine::Value& value) {
-  return engine::write_text_file_atomic(path, engine::to_notation(value));
+  return engine::ok_or_log(engine::write_text_file_atomic(path, engine::to_notation(value)), "tools");
 }
 
 // Prints a file's faults, one line each; true when there were none.

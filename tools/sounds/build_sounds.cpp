@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/file_io.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/notation/notation.h"
 #include "tools/sounds/recipes.h"
@@ -94,7 +95,8 @@ bool build_sounds(const std::filesystem::path& content_dir) {
     if (!engine::save_wav(*synthesise_sound(entry.name), content_dir / entry.path))
       return false;
   }
-  if (!engine::write_text_file_atomic(data_dir / "sounds.res", sound_table_notation()))
+  if (!engine::ok_or_log(engine::write_text_file_atomic(data_dir / "sounds.res", sound_table_notation()),
+                         "tools"))
     return false;
   engine::print_parts("Sounds synthesised: ", std::to_string(sound_table().size()), " into ",
                       sounds_dir.string());

@@ -11,6 +11,7 @@
 
 #include "engine/assets/packaged_path.h"
 #include "engine/core/file_io.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/scene/png_encode.h"
 #include "engine/scene/texture.h"
@@ -34,8 +35,9 @@ bool write_png(const std::filesystem::path& path, int width, int height, std::ve
     engine::print_parts(path.string(), ": cannot be encoded");
     return false;
   }
-  return engine::write_text_file_atomic(
-      path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  return engine::ok_or_log(engine::write_text_file_atomic(
+                               path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())),
+                           "tools");
 }
 
 }  // namespace
@@ -51,7 +53,7 @@ bool make_textures(const TextureOptions& options) {
                         ": the Earth image is missing (Debian package xplanet-images); no textures made");
     return false;
   }
-  const std::optional<std::string> earth_bytes = engine::read_text_file(options.earth_image);
+  const engine::Result<std::string> earth_bytes = engine::read_text_file(options.earth_image);
   if (!earth_bytes) {
     engine::print_parts(options.earth_image.string(), ": cannot be read; no textures made");
     return false;
@@ -70,7 +72,8 @@ bool make_textures(const TextureOptions& options) {
     engine::print_parts(options.out_dir.string(), ": cannot be made: ", error.message());
     return false;
   }
-  if (!engine::write_text_file_atomic(options.out_dir / "earth.jpg", *earth_bytes))
+  if (!engine::ok_or_log(engine::write_text_file_atomic(options.out_dir / "earth.jpg", *earth_bytes),
+                         "tools"))
     return false;
   Rgba8Image ocean = paint_land_as_ocean({earth->width(), earth->height(), earth->pixels()}, *land);
   if (!write_png(options.out_dir / "ocean.png", ocean.width, ocean.height, std::move(ocean.pixels)))
