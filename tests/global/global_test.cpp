@@ -38,11 +38,9 @@ class GlobalTest : public testing::Test {
     fs::create_directories(dir_);
     engine::set_user_data_dir(dir_);
   }
-  void TearDown() override {
-    engine::set_user_data_dir({});
-    engine::set_os_name_override("");
-    fs::remove_all(dir_);
-  }
+  // The engine context (user folder, platform, content folder) goes back to
+  // its defaults after every test by itself.
+  void TearDown() override { fs::remove_all(dir_); }
 
   // Adds Global to the tree, which runs its start-up.
   Global* start() { return tree_.root()->make_child<Global>(); }
@@ -440,7 +438,6 @@ TEST_F(GlobalTest, NewGameSwapsInAFreshWorldAndKeepsTheState) {
   engine::Node3D built("universe");
   built.make_child<engine::Node3D>("earth");
   ASSERT_TRUE(engine::save_scene_glb(built, content / "universe/universe.glb"));
-  const fs::path shipped = engine::content_dir();
   engine::set_content_dir(content);
 
   tree_.root()->make_child<engine::Node>("universe")->make_child<engine::Node>("old_piece");
@@ -454,7 +451,6 @@ TEST_F(GlobalTest, NewGameSwapsInAFreshWorldAndKeepsTheState) {
   g->thread.join();
   EXPECT_TRUE(tree_.root()->has_node("universe/old_piece"));  // nothing changes before the frame ends
   tree_.run_ticks(1);
-  engine::set_content_dir(shipped);
 
   EXPECT_TRUE(tree_.root()->has_node("universe/earth"));
   EXPECT_FALSE(tree_.root()->has_node("universe/old_piece"));
@@ -469,13 +465,11 @@ TEST_F(GlobalTest, NewGameSwapsInAFreshWorldAndKeepsTheState) {
 TEST_F(GlobalTest, ANewGameWithoutAWorldSceneKeepsTheOldWorld) {
   tree_.root()->make_child<engine::Node>("universe")->make_child<engine::Node>("old_piece");
   Global* g = start();
-  const fs::path shipped = engine::content_dir();
   engine::set_content_dir(dir_);  // no universe/universe.glb here
   g->initiate_new_game();
   g->thread.join();
   console_.clear();
   tree_.run_ticks(1);
-  engine::set_content_dir(shipped);
   EXPECT_TRUE(tree_.root()->has_node("universe/old_piece"));
   EXPECT_FALSE(tree_.paused());
   EXPECT_FALSE(console_.contains("Wait to finish done!"));

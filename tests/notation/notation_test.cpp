@@ -300,8 +300,8 @@ TEST(NotationSyntax, ScannerTakesEveryShippedText) {
   ASSERT_GT(files.size(), 100u);
   files.push_back(kFixtures / "level_sample.res");
   for (const std::filesystem::path& file : files) {
-    const std::optional<std::string> text = read_text_file(file);
-    ASSERT_TRUE(text) << file;
+    const Result<std::string> text = read_text_file(file);
+    ASSERT_TRUE(text.ok()) << text.error().message();
     const auto r = parse_notation(*text, file.string());
     EXPECT_TRUE(r.ok()) << message_of(r);
     const std::optional<SyntaxFault> fault = find_syntax_fault(*text);
