@@ -6,7 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/bullet_compound.h"
 #include "engine/physics/bullet_convert.h"
@@ -224,7 +224,8 @@ void BulletWorld::place(Record& r, const Transform& global) {
   const double det = global.basis.determinant();
   const Vec3 o = global.origin;
   if (!(std::abs(det) > 1e-12) || !std::isfinite(det) || !std::isfinite(o.x + o.y + o.z)) {
-    print_parts("PhysicsBody3D ", r.node->name(), ": degenerate or non-finite transform, body not moved");
+    log_warning("physics", "PhysicsBody3D ", r.node->name(),
+                ": degenerate or non-finite transform, body not moved");
     return;
   }
   const glm::dmat3 rot = rotation_of(global.basis);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/scene/camera_3d.h"
 
@@ -46,7 +46,7 @@ GPUParticles3D::GPUParticles3D(std::string name)
 
 void GPUParticles3D::set_amount(int amount) {
   if (amount < 1) {
-    print_parts("GPUParticles3D ", path(), ": amount ", std::to_string(amount),
+    log_warning("scene", "GPUParticles3D ", path(), ": amount ", std::to_string(amount),
                 " refused, at least 1 is needed");
     return;
   }
@@ -61,7 +61,7 @@ void GPUParticles3D::set_amount(int amount) {
 
 void GPUParticles3D::set_lifetime(double seconds) {
   if (!(seconds > 0)) {
-    print_parts("GPUParticles3D ", path(), ": lifetime ", std::to_string(seconds),
+    log_warning("scene", "GPUParticles3D ", path(), ": lifetime ", std::to_string(seconds),
                 " refused, it must be above 0");
     return;
   }

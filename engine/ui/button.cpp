@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/theme.h"
 
@@ -19,7 +19,7 @@ float Button::font_size() const {
 
 void Button::set_font_size(float size) {
   if (!(size >= 0) || !std::isfinite(size)) {
-    print_parts("Button ", name(), ": font size must be a positive number, kept");
+    log_warning("ui", "Button ", name(), ": font size must be a positive number, kept");
     return;
   }
   s_.font_size = size;

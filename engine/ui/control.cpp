@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/theme.h"
@@ -61,7 +61,7 @@ Control* Control::parent_control() const {
 
 void Control::set_anchor(Side side, float value) {
   if (!std::isfinite(value)) {
-    print_parts("Control ", name(), ": anchor is not a number, kept at ", std::to_string(anchor(side)));
+    log_warning("ui", "Control ", name(), ": anchor is not a number, kept at ", std::to_string(anchor(side)));
     return;
   }
   props_.anchors[static_cast<int>(side)] = value;
@@ -201,7 +201,7 @@ void Control::set_grow_direction(GrowDirection horizontal, GrowDirection vertica
 
 void Control::set_stretch_ratio(float ratio) {
   if (!(ratio > 0) || !std::isfinite(ratio)) {
-    print_parts("Control ", name(), ": stretch ratio must be positive, kept at ",
+    log_warning("ui", "Control ", name(), ": stretch ratio must be positive, kept at ",
                 std::to_string(stretch_ratio()));
     return;
   }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ui/control.h"
 #include "engine/ui/painter.h"
@@ -43,7 +43,7 @@ void Gui::make_current() const {
 
 void Gui::set_window_size(int width, int height) {
   if (width <= 0 || height <= 0) {
-    print_parts("Gui: window size ", std::to_string(width), "x", std::to_string(height),
+    log_warning("ui", "window size ", std::to_string(width), "x", std::to_string(height),
                 " ignored, keeping the previous one");
     return;
   }
