@@ -71,7 +71,7 @@ struct ClosestHitWithChild : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
-// ---------------------------------------------------------------- lifetime
+// ---- lifetime
 
 BulletWorld::BulletWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -144,7 +144,7 @@ int BulletWorld::bodies_in_simulation() const {
   return n;
 }
 
-// ---------------------------------------------------------------- records
+// ---- records
 
 BulletWorld::Record* BulletWorld::live(int handle) {
   if (handle < 0 || handle >= static_cast<int>(records_.size()))
@@ -299,7 +299,7 @@ void BulletWorld::apply_params(Record& r, bool reinsert) {
   insert_into_world(r);
 }
 
-// ---------------------------------------------------------------- body calls
+// ---- body calls
 
 void BulletWorld::body_set_transform(int handle, const Transform& global) {
   if (Record* r = live(handle))
@@ -375,7 +375,7 @@ void BulletWorld::body_set_angular_velocity(int handle, Vec3 velocity) {
   r->body->setAngularVelocity(to_bt(velocity));
 }
 
-// ---------------------------------------------------------------- queries
+// ---- queries
 
 std::optional<RayHit> BulletWorld::intersect_ray(Vec3 from, Vec3 to) {
   flush_dirty_shapes();
@@ -396,7 +396,7 @@ std::optional<RayHit> BulletWorld::intersect_ray(Vec3 from, Vec3 to) {
   return out;
 }
 
-// ---------------------------------------------------------------- the step
+// ---- the step
 
 void BulletWorld::step(double delta) {
   flush_dirty_shapes();

@@ -35,7 +35,7 @@ AnimationValue lerp(const AnimationValue& a, const AnimationValue& b, double f) 
 
 }  // namespace
 
-// ---------------------------------------------------------------- track
+// ---- track
 
 std::optional<AnimationValue> AnimationTrack::sample(double t) const {
   if (keys.empty())
@@ -62,7 +62,7 @@ std::string AnimationTrack::describe() const {
   return node_path + ":" + property;
 }
 
-// ---------------------------------------------------------------- animation
+// ---- animation
 
 Animation::Animation(double length, bool loop) : loop_(loop) {
   set_length(length);

@@ -65,7 +65,7 @@ Vec2 Button::minimum_size() const {
   return {padded.x, std::max(padded.y, t.button_min_height)};
 }
 
-// ---------------------------------------------------------------- input
+// ---- input
 
 bool Button::gui_input(const InputEvent& e) {
   if (s_.disabled)
@@ -127,7 +127,7 @@ void Button::activate() {
   pressed.emit();
 }
 
-// ---------------------------------------------------------------- drawing
+// ---- drawing
 
 Color Button::face_color() const {
   const Theme& t = theme();

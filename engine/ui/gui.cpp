@@ -52,7 +52,7 @@ void Gui::set_window_size(int width, int height) {
   fonts_->build(stretch_.scale);
 }
 
-// ---------------------------------------------------------------- tree
+// ---- tree
 
 namespace {
 
@@ -122,7 +122,7 @@ Control* Gui::control_at(Vec2 canvas_point) const {
   return nullptr;
 }
 
-// ---------------------------------------------------------------- input
+// ---- input
 
 bool Gui::handle_input(const InputEvent& event) {
   if (!event.is_pointer())
@@ -134,7 +134,7 @@ bool Gui::handle_input(const InputEvent& event) {
   return router_->route(e);
 }
 
-// ---------------------------------------------------------------- drawing
+// ---- drawing
 
 void Gui::draw_control(Control& c, Painter& painter) const {
   if (!c.is_visible())

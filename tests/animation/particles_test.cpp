@@ -384,7 +384,7 @@ TEST_F(Particles, APausedTreeFreezesAnimationsAndEmitters) {
   EXPECT_GT(e->step_count(), steps);
 }
 
-// ---------------------------------------------------------------- gradients
+// ---- gradients
 
 TEST(ParticleGradient, SamplesBetweenAndBeyondItsPoints) {
   const Gradient g({1.0, 0.0, 0.5},
