@@ -110,7 +110,7 @@ Dictionary GltfResources::extras_of(const Json* object, std::string_view what) c
   return parsed->as_dictionary();
 }
 
-// ---------------------------------------------------------------- meshes
+// ---- meshes
 
 std::optional<MeshSurface> GltfResources::make_surface(int mesh_index, int primitive_index,
                                                        std::string& error) {
@@ -274,7 +274,7 @@ std::vector<Vec3> GltfResources::positions(int mesh_index) {
   return out;
 }
 
-// ---------------------------------------------------------------- materials
+// ---- materials
 
 std::shared_ptr<Material> GltfResources::material(int index, bool vertex_colors) {
   if (index < 0 || index >= static_cast<int>(model_.materials.size())) {
@@ -359,7 +359,7 @@ std::shared_ptr<Material> GltfResources::make_material(int index, bool vertex_co
   return out;
 }
 
-// ---------------------------------------------------------------- textures
+// ---- textures
 
 std::shared_ptr<const Texture> GltfResources::texture(int index) {
   if (index < 0 || index >= static_cast<int>(model_.textures.size())) {

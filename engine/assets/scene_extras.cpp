@@ -103,7 +103,7 @@ void write_body(const PackedBody& body, bool rigid, Dictionary& out) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- reader
+// ---- reader
 
 ExtrasReader::ExtrasReader(const Dictionary& extras, std::string_view file, std::string_view node)
     : extras_(extras), file_(file), node_(node) {}
@@ -211,7 +211,7 @@ Dictionary ExtrasReader::unused() const {
   return out;
 }
 
-// ---------------------------------------------------------------- colours and type names
+// ---- colours and type names
 
 Value color_value(LinearColor c) {
   return Array{Value(static_cast<double>(c.r)), Value(static_cast<double>(c.g)),
@@ -246,7 +246,7 @@ std::optional<PackedKind> kind_from_type_name(std::string_view type) {
   return std::nullopt;
 }
 
-// ---------------------------------------------------------------- the kinds
+// ---- the kinds
 
 void read_kind_extras(ExtrasReader& in, PackedNode& node, const MaterialAt& material_at) {
   node.visible = in.boolean("visible").value_or(true);

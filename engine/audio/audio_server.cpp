@@ -44,7 +44,7 @@ double AudioServer::db_to_linear(double db) {
   return std::pow(10.0, db / 20.0);
 }
 
-// ---------------------------------------------------------------- device
+// ---- device
 
 bool AudioServer::open(Device device, const std::string& device_name) {
   if (device == Device::Null) {
@@ -104,7 +104,7 @@ void AudioServer::start_source(Voice& v) {
   al_->start(v.source, static_cast<std::int64_t>(v.frames));
 }
 
-// ---------------------------------------------------------------- buses
+// ---- buses
 
 int AudioServer::get_bus_index(std::string_view name) const {
   for (std::size_t i = 0; i < buses_.size(); ++i) {
@@ -150,7 +150,7 @@ double AudioServer::get_bus_volume_db(int bus) const {
   return buses_[bus].volume_db;
 }
 
-// ---------------------------------------------------------------- voices
+// ---- voices
 
 AudioServer::Voice& AudioServer::voice(int id) {
   auto it = voices_.find(id);

@@ -24,7 +24,7 @@ SceneTree::~SceneTree() {
   root_.reset();
 }
 
-// ---------------------------------------------------------------- walking
+// ---- walking
 
 void SceneTree::rebuild_order() {
   order_.clear();
@@ -92,7 +92,7 @@ void SceneTree::structure_changed() {
   }
 }
 
-// ---------------------------------------------------------------- frame
+// ---- frame
 
 void SceneTree::frame(double delta) {
   // A stalled or broken timer source must not poison the clock or the tick count.
@@ -164,7 +164,7 @@ void SceneTree::process_nodes(double delta) {
   });
 }
 
-// ---------------------------------------------------------------- input
+// ---- input
 
 void SceneTree::push_input(const InputEvent& event) {
   std::lock_guard lock(deferred_mutex_);
@@ -201,7 +201,7 @@ void SceneTree::dispatch_input(const InputEvent& event) {
     pick_handler_(event);
 }
 
-// ---------------------------------------------------------------- services
+// ---- services
 
 int SceneTree::add_physics_stepper(Stepper stepper) {
   const int id = ++next_stepper_id_;

@@ -1,6 +1,6 @@
 #include "engine/core/timer.h"
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ void Timer::start(double seconds) {
   if (seconds > 0)
     wait_time_ = seconds;
   if (wait_time_ <= 0) {
-    print_parts("Timer ", name(), ": wait time must be above 0");
+    log_warning("core", "Timer ", name(), ": wait time must be above 0");
     return;
   }
   time_left_ = wait_time_;

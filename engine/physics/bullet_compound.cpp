@@ -5,7 +5,7 @@
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/scene/collision_shape_3d.h"
@@ -42,7 +42,7 @@ BulletCompound build_compound(const PhysicsBody3D& body, const glm::dmat3& frame
     const int shape_index = index++;
     if (!s->has_geometry()) {
       if (!s->is_disabled()) {
-        print_parts("CollisionShape3D ", body.name(), "/", s->name(),
+        log_warning("physics", "CollisionShape3D ", body.name(), "/", s->name(),
                     ": no points, it collides with nothing");
       }
       continue;

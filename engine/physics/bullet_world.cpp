@@ -6,7 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/physics/bullet_compound.h"
 #include "engine/physics/bullet_convert.h"
@@ -71,7 +71,7 @@ struct ClosestHitWithChild : btCollisionWorld::ClosestRayResultCallback {
 
 }  // namespace
 
-// ---------------------------------------------------------------- lifetime
+// ---- lifetime
 
 BulletWorld::BulletWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -144,7 +144,7 @@ int BulletWorld::bodies_in_simulation() const {
   return n;
 }
 
-// ---------------------------------------------------------------- records
+// ---- records
 
 BulletWorld::Record* BulletWorld::live(int handle) {
   if (handle < 0 || handle >= static_cast<int>(records_.size()))
@@ -224,7 +224,8 @@ void BulletWorld::place(Record& r, const Transform& global) {
   const double det = global.basis.determinant();
   const Vec3 o = global.origin;
   if (!(std::abs(det) > 1e-12) || !std::isfinite(det) || !std::isfinite(o.x + o.y + o.z)) {
-    print_parts("PhysicsBody3D ", r.node->name(), ": degenerate or non-finite transform, body not moved");
+    log_warning("physics", "PhysicsBody3D ", r.node->name(),
+                ": degenerate or non-finite transform, body not moved");
     return;
   }
   const glm::dmat3 rot = rotation_of(global.basis);
@@ -298,7 +299,7 @@ void BulletWorld::apply_params(Record& r, bool reinsert) {
   insert_into_world(r);
 }
 
-// ---------------------------------------------------------------- body calls
+// ---- body calls
 
 void BulletWorld::body_set_transform(int handle, const Transform& global) {
   if (Record* r = live(handle))
@@ -374,7 +375,7 @@ void BulletWorld::body_set_angular_velocity(int handle, Vec3 velocity) {
   r->body->setAngularVelocity(to_bt(velocity));
 }
 
-// ---------------------------------------------------------------- queries
+// ---- queries
 
 std::optional<RayHit> BulletWorld::intersect_ray(Vec3 from, Vec3 to) {
   flush_dirty_shapes();
@@ -395,7 +396,7 @@ std::optional<RayHit> BulletWorld::intersect_ray(Vec3 from, Vec3 to) {
   return out;
 }
 
-// ---------------------------------------------------------------- the step
+// ---- the step
 
 void BulletWorld::step(double delta) {
   flush_dirty_shapes();

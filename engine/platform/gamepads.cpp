@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine::gamepads {
 namespace {
@@ -34,12 +34,12 @@ bool open(int device_index) {
     return true;
   SDL_GameController* pad = SDL_GameControllerOpen(device_index);
   if (!pad) {
-    print_parts("Cannot open gamepad ", std::to_string(device_index), ": ", SDL_GetError());
+    log_error("platform", "Cannot open gamepad ", std::to_string(device_index), ": ", SDL_GetError());
     return false;
   }
   list.push_back(pad);
   const char* name = SDL_GameControllerName(pad);
-  print_parts("Gamepad connected: ", name ? name : "unnamed");
+  log_info("platform", "Gamepad connected: ", name ? name : "unnamed");
   return true;
 }
 
@@ -51,7 +51,7 @@ void close(int instance_id) {
     return;
   SDL_GameControllerClose(*it);
   list.erase(it);
-  print("Gamepad disconnected");
+  log_info("platform", "Gamepad disconnected");
 }
 
 void close_all() {

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "engine/core/context.h"
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
@@ -63,7 +63,7 @@ std::filesystem::path default_data_dir() {
   const char* home = std::getenv("HOME");
   if (home && *home)
     return std::filesystem::path(home) / ".local" / "share" / folder;
-  print("No HOME set: user data goes to the temporary directory");
+  log_warning("platform", "No HOME set: user data goes to the temporary directory");
   std::error_code ec;
   std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
   if (ec)
@@ -85,7 +85,7 @@ void set_os_name_override(std::string name) {
     for (auto k : known)
       ok = ok || k == name;
     if (!ok) {
-      print_parts("Unknown platform name: ", name);
+      log_warning("platform", "Unknown platform name: ", name);
       return;
     }
   }
@@ -110,7 +110,7 @@ std::filesystem::path user_data_dir() {
   if (!std::filesystem::is_directory(dir, ec)) {
     std::filesystem::create_directories(dir, ec);
     if (ec)
-      print_parts("Cannot create user data directory ", dir.string(), ": ", ec.message());
+      log_error("platform", "Cannot create user data directory ", dir.string(), ": ", ec.message());
   }
   return dir;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/context.h"
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/platform/gamepads.h"
 
 namespace engine {
@@ -19,7 +19,8 @@ std::vector<int>& record() {
 
 void vibrate_handheld(int milliseconds) {
   if (milliseconds < 0) {
-    print_parts("vibrate_handheld: negative duration ", std::to_string(milliseconds), " ms ignored");
+    log_warning("platform", "vibrate_handheld: negative duration ", std::to_string(milliseconds),
+                " ms ignored");
     return;
   }
   record().push_back(milliseconds);

@@ -11,7 +11,7 @@
 #include <link.h>
 #endif
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/platform/gamepads.h"
 #include "engine/platform/input_translate.h"
@@ -75,7 +75,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
   // Desktop mice must not pose as fingers; the reverse (touch posing as a mouse) is dropped in the pump.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(kSubsystems) != 0) {
-    print_parts("Cannot open a window: ", SDL_GetError());
+    log_error("platform", "Cannot open a window: ", SDL_GetError());
     return nullptr;
   }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -103,9 +103,9 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
       w->context_ = SDL_GL_CreateContext(w->window_);
     if (w->context_) {
       if (!a.srgb) {
-        print("Window opened without multisampling or an sRGB framebuffer");
+        log_info("platform", "Window opened without multisampling or an sRGB framebuffer");
       } else if (a.samples != options.msaa_samples) {
-        print("Window opened without multisampling");
+        log_info("platform", "Window opened without multisampling");
       }
       break;
     }
@@ -115,7 +115,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     w->window_ = nullptr;
   }
   if (!w->context_) {
-    print_parts("Cannot create an OpenGL 3.3 context: ", error);
+    log_error("platform", "Cannot create an OpenGL 3.3 context: ", error);
     // The destructor releases the subsystems taken above.
     return nullptr;
   }
@@ -153,7 +153,7 @@ Point2 Window::drawable_size() const {
 
 void Window::set_fullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    print_parts("Cannot change fullscreen: ", SDL_GetError());
+    log_error("platform", "Cannot change fullscreen: ", SDL_GetError());
   }
 }
 
@@ -168,7 +168,7 @@ bool Window::is_fullscreen() const {
 bool Window::set_vsync(bool on) {
   if (SDL_GL_SetSwapInterval(on ? 1 : 0) == 0)
     return true;
-  print_parts("Cannot set vsync ", on ? "on" : "off", ": ", SDL_GetError());
+  log_error("platform", "Cannot set vsync ", on ? "on" : "off", ": ", SDL_GetError());
   return false;
 }
 

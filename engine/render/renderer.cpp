@@ -182,7 +182,7 @@ void Renderer::warn_once(const std::string& key, std::string_view line) {
     print(line);
 }
 
-// ---------------------------------------------------------------- frame
+// ---- frame
 
 void Renderer::draw(const SceneTree& tree, Point2 drawable_size) {
   stats_ = RenderStats{};
@@ -380,7 +380,7 @@ void Renderer::bind_shader_parameters(const GlProgram& program, const ShaderMate
   }
 }
 
-// ---------------------------------------------------------------- interface
+// ---- interface
 
 bool Renderer::init_interface() {
   if (interface_ready_)
@@ -423,7 +423,7 @@ void Renderer::shutdown_interface() {
   interface_ready_ = false;
 }
 
-// ---------------------------------------------------------------- read back
+// ---- read back
 
 std::shared_ptr<const Texture> Renderer::capture() const {
   GLint viewport[4] = {0, 0, 0, 0};

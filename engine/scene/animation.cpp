@@ -4,7 +4,7 @@
 #include <cassert>
 #include <utility>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
@@ -35,7 +35,7 @@ AnimationValue lerp(const AnimationValue& a, const AnimationValue& b, double f) 
 
 }  // namespace
 
-// ---------------------------------------------------------------- track
+// ---- track
 
 std::optional<AnimationValue> AnimationTrack::sample(double t) const {
   if (keys.empty())
@@ -62,7 +62,7 @@ std::string AnimationTrack::describe() const {
   return node_path + ":" + property;
 }
 
-// ---------------------------------------------------------------- animation
+// ---- animation
 
 Animation::Animation(double length, bool loop) : loop_(loop) {
   set_length(length);
@@ -70,7 +70,7 @@ Animation::Animation(double length, bool loop) : loop_(loop) {
 
 void Animation::set_length(double seconds) {
   if (seconds < 0) {
-    print_parts("Animation: length ", std::to_string(seconds), " refused, it must not be negative");
+    log_warning("scene", "Animation: length ", std::to_string(seconds), " refused, it must not be negative");
     return;
   }
   length_ = seconds;
@@ -118,8 +118,8 @@ void Animation::track_set_interpolation(int index, TrackInterpolation interpolat
 bool Animation::track_insert_key(int index, double time, AnimationValue value) {
   AnimationTrack& t = track_mut(index);
   if (!t.keys.empty() && t.keys.front().value.index() != value.index()) {
-    print_parts("Animation: track ", t.describe(), " holds ", kind_name(t.keys.front().value), " keys, a ",
-                kind_name(value), " key is refused");
+    log_warning("scene", "Animation: track ", t.describe(), " holds ", kind_name(t.keys.front().value),
+                " keys, a ", kind_name(value), " key is refused");
     return false;
   }
   auto at = std::lower_bound(t.keys.begin(), t.keys.end(), time,

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/scene/animation_property.h"
 
 namespace engine {
@@ -67,7 +67,7 @@ void AnimationPlayer::set_speed_scale(double scale) {
 void AnimationPlayer::play(std::string_view name) {
   auto it = animations_.find(name);
   if (it == animations_.end()) {
-    print_parts("AnimationPlayer ", path(), ": no animation \"", std::string(name), "\"");
+    log_warning("scene", "AnimationPlayer ", path(), ": no animation \"", std::string(name), "\"");
     return;
   }
   current_ = it->first;
@@ -138,7 +138,7 @@ void AnimationPlayer::report(std::size_t track, std::string_view problem) {
   if (track >= reported_.size() || reported_[track])
     return;
   reported_[track] = true;
-  print_parts("AnimationPlayer ", path(), ": animation \"", current_, "\" track ",
+  log_warning("scene", "AnimationPlayer ", path(), ": animation \"", current_, "\" track ",
               playing_->track(static_cast<int>(track)).describe(), ": ", std::string(problem));
 }
 

@@ -31,7 +31,7 @@ Camera3D::~Camera3D() {
     exiting_tree();
 }
 
-// ---------------------------------------------------------------- current
+// ---- current
 
 void Camera3D::entered_tree() {
   SceneTree* t = tree();
@@ -107,7 +107,7 @@ Camera3D* Camera3D::current(const SceneTree* tree) {
   return reg ? reg->current() : nullptr;
 }
 
-// ---------------------------------------------------------------- matrices
+// ---- matrices
 
 glm::mat4 Camera3D::projection(float aspect) const {
   if (!(aspect > 0.0f))
@@ -119,7 +119,7 @@ glm::mat4 Camera3D::view() const {
   return glm::mat4(to_dmat4(camera_transform().inverse()));
 }
 
-// ---------------------------------------------------------------- picking
+// ---- picking
 
 Vec3 Camera3D::camera_space_direction(Point2 screen, Point2 viewport_size) const {
   const double w = viewport_size.x > 0 ? viewport_size.x : 1.0;
@@ -154,7 +154,7 @@ bool Camera3D::is_position_behind(Vec3 world) const {
   return glm::dot(world - g.origin, -g.basis.z()) < near_;
 }
 
-// ---------------------------------------------------------------- interpolation
+// ---- interpolation
 
 void Camera3D::set_interpolation_target(Node3D* target) {
   target_ = target;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/scene/physics_body_3d.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ void CollisionShape3D::set_points(std::vector<Vec3> points) {
 
 void CollisionShape3D::set_sphere(double radius) {
   if (!(radius > 0) || !std::isfinite(radius)) {
-    print_parts("CollisionShape3D ", name(), ": sphere radius ", std::to_string(radius),
+    log_warning("scene", "CollisionShape3D ", name(), ": sphere radius ", std::to_string(radius),
                 " ignored (must be > 0)");
     return;
   }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ DirectionalLight3D::DirectionalLight3D(std::string name) : Node3D(std::move(name
 
 void DirectionalLight3D::set_light_energy(double energy) {
   if (!std::isfinite(energy) || energy < 0) {
-    print_parts("DirectionalLight3D ", path(), ": light energy ", std::to_string(energy),
+    log_warning("scene", "DirectionalLight3D ", path(), ": light energy ", std::to_string(energy),
                 " refused, using 0");
     energy = 0;
   }

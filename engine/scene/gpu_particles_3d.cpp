@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/scene/camera_3d.h"
 
@@ -42,11 +42,11 @@ GPUParticles3D::GPUParticles3D(std::string name)
   set_mesh(quads_);
 }
 
-// ---------------------------------------------------------------- settings
+// ---- settings
 
 void GPUParticles3D::set_amount(int amount) {
   if (amount < 1) {
-    print_parts("GPUParticles3D ", path(), ": amount ", std::to_string(amount),
+    log_warning("scene", "GPUParticles3D ", path(), ": amount ", std::to_string(amount),
                 " refused, at least 1 is needed");
     return;
   }
@@ -61,7 +61,7 @@ void GPUParticles3D::set_amount(int amount) {
 
 void GPUParticles3D::set_lifetime(double seconds) {
   if (!(seconds > 0)) {
-    print_parts("GPUParticles3D ", path(), ": lifetime ", std::to_string(seconds),
+    log_warning("scene", "GPUParticles3D ", path(), ": lifetime ", std::to_string(seconds),
                 " refused, it must be above 0");
     return;
   }
@@ -105,7 +105,7 @@ void GPUParticles3D::set_draw_material(std::shared_ptr<Material> material) {
   quads_->surface_set_material(0, draw_material_);
 }
 
-// ---------------------------------------------------------------- emitting
+// ---- emitting
 
 void GPUParticles3D::set_emitting(bool on) {
   if (on == emitting())
@@ -146,7 +146,7 @@ std::unique_ptr<GPUParticles3D> GPUParticles3D::duplicate() const {
   return copy;
 }
 
-// ---------------------------------------------------------------- frame
+// ---- frame
 
 void GPUParticles3D::step(double particle_seconds) {
   simulation_.step(particle_seconds, emission_, *process_material_, rng_);
@@ -197,7 +197,7 @@ void GPUParticles3D::on_process(double delta) {
   }
 }
 
-// ---------------------------------------------------------------- mesh
+// ---- mesh
 
 void GPUParticles3D::reserve(MeshSurface& surface) const {
   const auto n = static_cast<std::size_t>(emission_.amount);

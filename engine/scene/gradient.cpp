@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
 Gradient::Gradient(const std::vector<double>& offsets, const std::vector<LinearColor>& colors) {
   if (offsets.size() != colors.size()) {
-    print_parts("Gradient: ", std::to_string(offsets.size()), " offsets for ", std::to_string(colors.size()),
-                " colours, the extra ones are dropped");
+    log_warning("scene", "Gradient: ", std::to_string(offsets.size()), " offsets for ",
+                std::to_string(colors.size()), " colours, the extra ones are dropped");
   }
   const std::size_t n = std::min(offsets.size(), colors.size());
   points_.reserve(n);
@@ -58,8 +58,8 @@ void Gradient::set_colors(const std::vector<LinearColor>& colors) {
       points_[i].color = colors[i];
     return;
   }
-  print_parts("Gradient: ", std::to_string(colors.size()), " colours for ", std::to_string(points_.size()),
-              " points, the offsets are spread evenly");
+  log_warning("scene", "Gradient: ", std::to_string(colors.size()), " colours for ",
+              std::to_string(points_.size()), " points, the offsets are spread evenly");
   points_.clear();
   const std::size_t n = colors.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -70,8 +70,8 @@ void Gradient::set_colors(const std::vector<LinearColor>& colors) {
 
 void Gradient::set_offsets(const std::vector<double>& offsets) {
   if (offsets.size() != points_.size()) {
-    print_parts("Gradient: ", std::to_string(offsets.size()), " offsets for ", std::to_string(points_.size()),
-                " points, nothing changed");
+    log_warning("scene", "Gradient: ", std::to_string(offsets.size()), " offsets for ",
+                std::to_string(points_.size()), " points, nothing changed");
     return;
   }
   for (std::size_t i = 0; i < offsets.size(); ++i)

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ void MeshInstance3D::set_mesh(std::shared_ptr<ArrayMesh> mesh) {
 
 void MeshInstance3D::set_surface_override_material(int surface, std::shared_ptr<Material> material) {
   if (surface < 0 || surface >= get_surface_override_material_count()) {
-    print_parts("MeshInstance3D ", path(), ": no surface ", std::to_string(surface), " to override");
+    log_warning("scene", "MeshInstance3D ", path(), ": no surface ", std::to_string(surface), " to override");
     return;
   }
   overrides_[static_cast<std::size_t>(surface)] = std::move(material);

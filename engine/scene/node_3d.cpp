@@ -6,7 +6,7 @@ namespace engine {
 
 Node3D::Node3D(std::string name) : Node(std::move(name)) {}
 
-// ---------------------------------------------------------------- hook
+// ---- hook
 
 void Node3D::transform_changed(bool notify_self) {
   if (notify_self)
@@ -28,7 +28,7 @@ void Node3D::notify_transform_descendants(Node* n) {
   }
 }
 
-// ---------------------------------------------------------------- local
+// ---- local
 
 void Node3D::set_transform(const Transform& t) {
   local_ = t;
@@ -55,7 +55,7 @@ void Node3D::set_scale(Vec3 s) {
   transform_changed(true);
 }
 
-// ---------------------------------------------------------------- global
+// ---- global
 
 Node3D* Node3D::parent_node_3d() const {
   for (Node* n = parent(); n; n = n->parent()) {
@@ -105,7 +105,7 @@ void Node3D::set_global_position(Vec3 p) {
   set_global_transform(g);
 }
 
-// ---------------------------------------------------------------- operations
+// ---- operations
 
 void Node3D::rotate(Vec3 axis, double radians) {
   set_transform(local_.rotated(axis, radians));
@@ -142,7 +142,7 @@ Vec3 Node3D::converted_position() const {
   return global_transform().xform(local_.origin);
 }
 
-// ---------------------------------------------------------------- top level
+// ---- top level
 
 void Node3D::set_as_top_level(bool on) {
   if (on == top_level_)
@@ -152,7 +152,7 @@ void Node3D::set_as_top_level(bool on) {
   local_ = local_from_global(g);
 }
 
-// ---------------------------------------------------------------- visibility
+// ---- visibility
 
 void Node3D::set_visible(bool on) {
   if (on == visible_)

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
 void ParticleProcessMaterial::set_direction(Vec3 direction) {
   if (glm::dot(direction, direction) < 1e-24) {
-    print("ParticleProcessMaterial: a zero direction is ignored");
+    log_warning("scene", "ParticleProcessMaterial: a zero direction is ignored");
     return;
   }
   direction_ = glm::normalize(direction);
@@ -43,7 +43,7 @@ bool ParticleProcessMaterial::has_gradient(std::string_view name) const {
 Gradient ParticleProcessMaterial::gradient(std::string_view name) const {
   if (const Gradient* g = find(name))
     return *g;
-  print_parts("ParticleProcessMaterial: no gradient \"", std::string(name), "\"");
+  log_warning("scene", "ParticleProcessMaterial: no gradient \"", std::string(name), "\"");
   return Gradient();
 }
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
 void PhysicsMaterial::set_friction(double friction) {
   if (!std::isfinite(friction) || friction < 0) {
-    print_parts("PhysicsMaterial ", name_, ": friction ", std::to_string(friction),
+    log_warning("scene", "PhysicsMaterial ", name_, ": friction ", std::to_string(friction),
                 " ignored (must be >= 0)");
     return;
   }
@@ -21,11 +21,12 @@ void PhysicsMaterial::set_friction(double friction) {
 
 void PhysicsMaterial::set_bounce(double bounce) {
   if (!std::isfinite(bounce)) {
-    print_parts("PhysicsMaterial ", name_, ": bounce is not a number, ignored");
+    log_warning("scene", "PhysicsMaterial ", name_, ": bounce is not a number, ignored");
     return;
   }
   if (bounce < 0 || bounce > 1) {
-    print_parts("PhysicsMaterial ", name_, ": bounce ", std::to_string(bounce), " clamped to [0, 1]");
+    log_warning("scene", "PhysicsMaterial ", name_, ": bounce ", std::to_string(bounce),
+                " clamped to [0, 1]");
     bounce = std::clamp(bounce, 0.0, 1.0);
   }
   if (bounce == bounce_)

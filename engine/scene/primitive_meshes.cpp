@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ std::shared_ptr<ArrayMesh> make_uv_sphere(double radius, int segments, int rings
   auto mesh = std::make_shared<ArrayMesh>();
   mesh->set_name("sphere");
   if (segments < 3 || rings < 2 || !(radius > 0)) {
-    print_parts("make_uv_sphere: no sphere of radius ", std::to_string(radius), " with ",
+    log_warning("scene", "make_uv_sphere: no sphere of radius ", std::to_string(radius), " with ",
                 std::to_string(segments), " segments and ", std::to_string(rings), " rings");
     return mesh;
   }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/scene/physics_server.h"
 
 namespace engine {
@@ -22,7 +22,7 @@ void RigidBody3D::set_mode(Mode mode) {
 
 void RigidBody3D::set_mass(double mass) {
   if (!(mass > 0) || !std::isfinite(mass)) {
-    print_parts("RigidBody3D ", name(), ": mass ", std::to_string(mass), " ignored (must be > 0)");
+    log_warning("scene", "RigidBody3D ", name(), ": mass ", std::to_string(mass), " ignored (must be > 0)");
     return;
   }
   if (mass == mass_)
@@ -33,7 +33,8 @@ void RigidBody3D::set_mass(double mass) {
 
 void RigidBody3D::set_linear_damp(double damp) {
   if (!(damp >= 0) || !std::isfinite(damp)) {
-    print_parts("RigidBody3D ", name(), ": linear damp ", std::to_string(damp), " ignored (must be >= 0)");
+    log_warning("scene", "RigidBody3D ", name(), ": linear damp ", std::to_string(damp),
+                " ignored (must be >= 0)");
     return;
   }
   linear_damp_ = damp;
@@ -42,7 +43,8 @@ void RigidBody3D::set_linear_damp(double damp) {
 
 void RigidBody3D::set_angular_damp(double damp) {
   if (!(damp >= 0) || !std::isfinite(damp)) {
-    print_parts("RigidBody3D ", name(), ": angular damp ", std::to_string(damp), " ignored (must be >= 0)");
+    log_warning("scene", "RigidBody3D ", name(), ": angular damp ", std::to_string(damp),
+                " ignored (must be >= 0)");
     return;
   }
   angular_damp_ = damp;
@@ -101,7 +103,8 @@ void RigidBody3D::set_angular_velocity(Vec3 velocity) {
 
 void RigidBody3D::set_max_contacts_reported(int count) {
   if (count < 0) {
-    print_parts("RigidBody3D ", name(), ": max contacts reported ", std::to_string(count), " taken as 0");
+    log_warning("scene", "RigidBody3D ", name(), ": max contacts reported ", std::to_string(count),
+                " taken as 0");
     count = 0;
   }
   max_contacts_reported_ = count;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/theme.h"
 
@@ -19,7 +19,7 @@ float Button::font_size() const {
 
 void Button::set_font_size(float size) {
   if (!(size >= 0) || !std::isfinite(size)) {
-    print_parts("Button ", name(), ": font size must be a positive number, kept");
+    log_warning("ui", "Button ", name(), ": font size must be a positive number, kept");
     return;
   }
   s_.font_size = size;
@@ -65,7 +65,7 @@ Vec2 Button::minimum_size() const {
   return {padded.x, std::max(padded.y, t.button_min_height)};
 }
 
-// ---------------------------------------------------------------- input
+// ---- input
 
 bool Button::gui_input(const InputEvent& e) {
   if (s_.disabled)
@@ -127,7 +127,7 @@ void Button::activate() {
   pressed.emit();
 }
 
-// ---------------------------------------------------------------- drawing
+// ---- drawing
 
 Color Button::face_color() const {
   const Theme& t = theme();

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/theme.h"
@@ -33,7 +33,7 @@ Control::Control(std::string name) : Node(std::move(name)) {
   set_process_mode(ProcessMode::Always);
 }
 
-// ---------------------------------------------------------------- visibility
+// ---- visibility
 
 void Control::set_visible(bool on) {
   if (props_.visible == on)
@@ -57,11 +57,11 @@ Control* Control::parent_control() const {
   return props_.top_level ? nullptr : dynamic_cast<Control*>(parent());
 }
 
-// ---------------------------------------------------------------- anchors
+// ---- anchors
 
 void Control::set_anchor(Side side, float value) {
   if (!std::isfinite(value)) {
-    print_parts("Control ", name(), ": anchor is not a number, kept at ", std::to_string(anchor(side)));
+    log_warning("ui", "Control ", name(), ": anchor is not a number, kept at ", std::to_string(anchor(side)));
     return;
   }
   props_.anchors[static_cast<int>(side)] = value;
@@ -201,7 +201,7 @@ void Control::set_grow_direction(GrowDirection horizontal, GrowDirection vertica
 
 void Control::set_stretch_ratio(float ratio) {
   if (!(ratio > 0) || !std::isfinite(ratio)) {
-    print_parts("Control ", name(), ": stretch ratio must be positive, kept at ",
+    log_warning("ui", "Control ", name(), ": stretch ratio must be positive, kept at ",
                 std::to_string(stretch_ratio()));
     return;
   }
@@ -212,7 +212,7 @@ Vec2 Control::combined_minimum_size() const {
   return max(props_.custom_minimum_size, minimum_size());
 }
 
-// ---------------------------------------------------------------- layout
+// ---- layout
 
 void Control::set_layout_rect(Rect r) {
   position_ = r.position;
@@ -259,7 +259,7 @@ bool Control::has_point(Vec2 local_point) const {
   return Rect{{}, size_}.has_point(local_point);
 }
 
-// ---------------------------------------------------------------- context
+// ---- context
 
 Gui* Control::gui() const {
   return tree() ? tree()->service<Gui>() : nullptr;
@@ -270,7 +270,7 @@ const Theme& Control::theme() const {
   return g ? g->theme() : default_theme();
 }
 
-// ---------------------------------------------------------------- copies
+// ---- copies
 
 void Control::copy_control_settings(Control& to) const {
   to.props_ = props_;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/file_io.h"
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ constexpr float kMaxRasterScale = 3.0f;
 Fonts::Face Fonts::read_face(const std::string& path) {
   Face face{read_text_file(path).value_or(std::string{}), path};
   if (face.data.empty())
-    print_parts("Font not found: ", path, " (using the built-in face)");
+    log_warning("ui", "Font not found: ", path, " (using the built-in face)");
   return face;
 }
 

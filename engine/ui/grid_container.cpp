@@ -4,7 +4,7 @@
 #include <numeric>
 #include <string>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/ui/theme.h"
 
 namespace engine {
@@ -13,7 +13,7 @@ GridContainer::GridContainer(std::string name) : Container(std::move(name)) {}
 
 void GridContainer::set_columns(int columns) {
   if (columns < 1) {
-    print_parts("GridContainer ", name(), ": ", std::to_string(columns), " columns, using 1");
+    log_warning("ui", "GridContainer ", name(), ": ", std::to_string(columns), " columns, using 1");
     columns = 1;
   }
   s_.columns = columns;

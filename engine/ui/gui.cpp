@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/ui/control.h"
 #include "engine/ui/painter.h"
@@ -43,7 +43,7 @@ void Gui::make_current() const {
 
 void Gui::set_window_size(int width, int height) {
   if (width <= 0 || height <= 0) {
-    print_parts("Gui: window size ", std::to_string(width), "x", std::to_string(height),
+    log_warning("ui", "window size ", std::to_string(width), "x", std::to_string(height),
                 " ignored, keeping the previous one");
     return;
   }
@@ -52,7 +52,7 @@ void Gui::set_window_size(int width, int height) {
   fonts_->build(stretch_.scale);
 }
 
-// ---------------------------------------------------------------- tree
+// ---- tree
 
 namespace {
 
@@ -122,7 +122,7 @@ Control* Gui::control_at(Vec2 canvas_point) const {
   return nullptr;
 }
 
-// ---------------------------------------------------------------- input
+// ---- input
 
 bool Gui::handle_input(const InputEvent& event) {
   if (!event.is_pointer())
@@ -134,7 +134,7 @@ bool Gui::handle_input(const InputEvent& event) {
   return router_->route(e);
 }
 
-// ---------------------------------------------------------------- drawing
+// ---- drawing
 
 void Gui::draw_control(Control& c, Painter& painter) const {
   if (!c.is_visible())

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/ui/painter.h"
 #include "engine/ui/theme.h"
 
@@ -16,16 +16,16 @@ HSlider::HSlider(std::string name) : Control(std::move(name)) {
 
 void HSlider::set_range(double min, double max, double step) {
   if (!std::isfinite(min) || !std::isfinite(max) || !std::isfinite(step)) {
-    print_parts("HSlider ", name(), ": range is not a number, kept");
+    log_warning("ui", "HSlider ", name(), ": range is not a number, kept");
     return;
   }
   if (max < min) {
-    print_parts("HSlider ", name(), ": max ", std::to_string(max), " below min ", std::to_string(min),
+    log_warning("ui", "HSlider ", name(), ": max ", std::to_string(max), " below min ", std::to_string(min),
                 ", using min for both");
     max = min;
   }
   if (step < 0) {
-    print_parts("HSlider ", name(), ": negative step ", std::to_string(step), ", using no step");
+    log_warning("ui", "HSlider ", name(), ": negative step ", std::to_string(step), ", using no step");
     step = 0;
   }
   s_.min = min;
@@ -49,7 +49,7 @@ void HSlider::set_value(double v) {
 
 void HSlider::set_value_no_signal(double v) {
   if (!std::isfinite(v)) {
-    print_parts("HSlider ", name(), ": value is not a number, kept at ", std::to_string(s_.value));
+    log_warning("ui", "HSlider ", name(), ": value is not a number, kept at ", std::to_string(s_.value));
     return;
   }
   s_.value = snapped(v);

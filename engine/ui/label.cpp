@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/painter.h"
 #include "engine/ui/theme.h"
@@ -20,7 +20,7 @@ float Label::font_size() const {
 
 void Label::set_font_size(float size) {
   if (!(size >= 0) || !std::isfinite(size)) {
-    print_parts("Label ", name(), ": font size must be a positive number, kept");
+    log_warning("ui", "Label ", name(), ": font size must be a positive number, kept");
     return;
   }
   s_.font_size = size;

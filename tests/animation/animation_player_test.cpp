@@ -126,7 +126,8 @@ TEST_F(AnimationPlayerOcean, AnUnknownNamePrintsALineAndChangesNothing) {
   player->play("Shockwav");
   EXPECT_FALSE(player->is_playing());
   EXPECT_EQ(out.lines(),
-            std::vector<std::string>{"AnimationPlayer /root/earth/_animation_player: no animation "
+            std::vector<std::string>{"[scene] warning: AnimationPlayer /root/earth/_animation_player: "
+                                     "no animation "
                                      "\"Shockwav\""});
   EXPECT_FALSE(player->has_animation("Shockwav"));
   EXPECT_TRUE(ocean->shader_parameters().empty());
@@ -248,9 +249,9 @@ TEST_F(AnimationPlayerRig, ABadTrackPrintsOnceAPlayAndTheOthersStillApply) {
   for (int i = 0; i < 3; ++i)
     tree.frame(0.25);
   ASSERT_EQ(out.lines().size(), 3u);
-  EXPECT_EQ(
-      out.lines()[0],
-      "AnimationPlayer /root/earth/player: animation \"Bad\" track camera_targett:position: no node there");
+  EXPECT_EQ(out.lines()[0],
+            "[scene] warning: AnimationPlayer /root/earth/player: animation \"Bad\" track "
+            "camera_targett:position: no node there");
   EXPECT_NEAR(pivot->scale().x, 1.75, 1e-9);
   EXPECT_TRUE(player->is_playing());
 

@@ -244,8 +244,9 @@ TEST_F(Particles, BadSettingsPrintALineAndKeepTheOldValue) {
   e->set_randomness(-1);
   EXPECT_EQ(e->explosiveness(), 1.0);
   EXPECT_EQ(e->randomness(), 0.0);
-  EXPECT_EQ(out.lines()[0],
-            "GPUParticles3D /root/universe/explosion_0: amount 0 refused, at least 1 is needed");
+  EXPECT_EQ(
+      out.lines()[0],
+      "[scene] warning: GPUParticles3D /root/universe/explosion_0: amount 0 refused, at least 1 is needed");
 }
 
 TEST_F(Particles, QuadsFaceTheCameraAndShrinkWithTheScaleCurve) {
@@ -383,7 +384,7 @@ TEST_F(Particles, APausedTreeFreezesAnimationsAndEmitters) {
   EXPECT_GT(e->step_count(), steps);
 }
 
-// ---------------------------------------------------------------- gradients
+// ---- gradients
 
 TEST(ParticleGradient, SamplesBetweenAndBeyondItsPoints) {
   const Gradient g({1.0, 0.0, 0.5},
@@ -435,7 +436,8 @@ TEST(ParticleGradient, ColourListsAreReadAndWrittenBackByNameOnTheMaterial) {
   PrintCapture out;
   EXPECT_FALSE(m.has_gradient("smoke"));
   EXPECT_TRUE(m.gradient("smoke").empty());
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"ParticleProcessMaterial: no gradient \"smoke\""});
+  EXPECT_EQ(out.lines(),
+            std::vector<std::string>{"[scene] warning: ParticleProcessMaterial: no gradient \"smoke\""});
 }
 
 TEST(ParticleGradient, ListsOfTheWrongLengthPrintALine) {

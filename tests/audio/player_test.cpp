@@ -233,7 +233,7 @@ TEST_F(PlayerTest, StereoAndOtherRatesAdvanceInSeconds) {
   EXPECT_EQ(finished_count, 1);
 }
 
-// ---------------------------------------------------------------- volume
+// ---- volume
 
 TEST_F(PlayerTest, VolumeInDecibelsScalesWithTheMasterBus) {
   AudioServer& audio = AudioServer::get();

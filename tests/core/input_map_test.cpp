@@ -175,7 +175,7 @@ TEST(InputMapStrength, KeyRepeatsAreNotPresses) {
   EXPECT_FALSE(map.is_action_pressed(action::MoveUp));
 }
 
-// ------------------------------------------------------------------ just pressed / released
+// ---- just pressed / released
 
 // Records, per callback, what "just pressed" and "just released" say for one action.
 struct JustProbe : Node {

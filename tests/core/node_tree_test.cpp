@@ -328,7 +328,7 @@ TEST(NodeFreeing, OutsideATreeAndTakenOutOfOne) {
   EXPECT_EQ(out.lines(), (std::vector<std::string>{"queue_free: the root node stays"}));
 }
 
-// ------------------------------------------------------------ changes during a walk
+// ---- changes during a walk
 
 TEST(NodeWalk, AddsJoinTheNextTickAndRemovalsAreSkipped) {
   bool victim_gone = false;

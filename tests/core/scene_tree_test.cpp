@@ -174,7 +174,7 @@ TEST(SceneTreeDeferred, WorkerStartedAgainFinishesTheFirstJobFirst) {
   EXPECT_EQ(seen_by_second, 1);
 }
 
-// ------------------------------------------------------------------ input routing
+// ---- input routing
 
 class SceneTreeInput : public ::testing::Test {
  protected:
@@ -245,7 +245,7 @@ TEST_F(SceneTreeInput, QueuedEventsArriveInOrderOnTheNextFrame) {
   EXPECT_EQ(keys, (std::vector<int>{'a', 'b', 'c', 'z'}));
 }
 
-// ------------------------------------------------------------------ steppers
+// ---- steppers
 
 TEST(SceneTreeSteppers, RunAfterTheNodesEachTickAndMayRemoveThemselves) {
   SceneTree tree;
@@ -268,7 +268,7 @@ TEST(SceneTreeSteppers, RunAfterTheNodesEachTickAndMayRemoveThemselves) {
   EXPECT_EQ(calls, (std::vector<std::string>{"once", "always", "always", "late"}));
 }
 
-// ------------------------------------------------------------------ pause, quit, focus
+// ---- pause, quit, focus
 
 TEST(SceneTreePause, PausableNodesAndSteppersStopAlwaysNodesGoOn) {
   SceneTree tree;

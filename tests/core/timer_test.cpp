@@ -110,7 +110,7 @@ TEST(TimerControl, AWaitOfZeroIsRefusedWithALine) {
   t->start(-3);
   EXPECT_TRUE(t->is_stopped());
   EXPECT_EQ(out.lines().size(), 2u);
-  EXPECT_EQ(out.lines()[0], "Timer bad_timer: wait time must be above 0");
+  EXPECT_EQ(out.lines()[0], "[core] warning: Timer bad_timer: wait time must be above 0");
 }
 
 TEST(TimerControl, RestartAndStopFromTheTimeoutItself) {

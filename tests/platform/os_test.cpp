@@ -42,7 +42,7 @@ TEST(PlatformOsName, UnknownNameIsRefusedAndKeepsTheOverride) {
   PrintCapture out;
   set_os_name_override("Amiga");
   EXPECT_EQ(os_name(), "Android");
-  EXPECT_TRUE(out.contains("Unknown platform name: Amiga"));
+  EXPECT_TRUE(out.contains("[platform] warning: Unknown platform name: Amiga"));
 }
 
 // A temporary HOME, XDG_DATA_HOME restored afterwards, and an application
@@ -129,7 +129,9 @@ TEST_F(PlatformUserDataDir, UncreatableDirectorySaysSoAndStillAnswers) {
   PrintCapture out;
   EXPECT_EQ(user_data_dir(), root_ / "blocker" / "saves");
   ASSERT_EQ(out.lines().size(), 1u);
-  EXPECT_NE(out.lines()[0].find("Cannot create user data directory"), std::string::npos) << out.lines()[0];
+  const std::string said =
+      "[platform] error: Cannot create user data directory " + (root_ / "blocker" / "saves").string() + ": ";
+  EXPECT_EQ(out.lines()[0].rfind(said, 0), 0u) << out.lines()[0];
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ TEST(PlatformVibration, RecordsRequestsInOrderUntilCleared) {
   vibrate_handheld(250);
   EXPECT_EQ(vibration_record(), (std::vector<int>{250, 200, 250}));
   // Only the refused request speaks; a desktop without a pad stays silent otherwise.
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"vibrate_handheld: negative duration -5 ms ignored"}));
+  EXPECT_EQ(
+      out.lines(),
+      (std::vector<std::string>{"[platform] warning: vibrate_handheld: negative duration -5 ms ignored"}));
   clear_vibration_record();
   EXPECT_TRUE(vibration_record().empty());
 }

@@ -161,7 +161,7 @@ PositionRequest outward(PositionRequest request, const BodyShape& fragment, engi
 
 }  // namespace
 
-// ---------------------------------------------------------------- LevelWorld
+// ---- LevelWorld
 
 LevelWorld::LevelWorld(std::vector<BodyShape> whole, std::vector<BrokenPieces> broken)
     : whole_(std::move(whole)), broken_(std::move(broken)) {
@@ -199,7 +199,7 @@ const Footprint& LevelWorld::footprint(const BodyShape& body) const {
   return it == footprints_.end() ? empty : it->second;
 }
 
-// ---------------------------------------------------------------- choices
+// ---- choices
 
 DisplacementRange displacement_for(const std::string& difficulty) {
   if (difficulty == "0") {
@@ -334,7 +334,7 @@ int choose_version(const BrokenPlan& plan, const LevelWorld& world) {
   return 0;
 }
 
-// ---------------------------------------------------------------- build_level
+// ---- build_level
 
 std::optional<engine::Dictionary> build_level(const LevelPlan& plan, const LevelWorld& world) {
   const std::string level_name = "level_" + std::to_string(plan.number);

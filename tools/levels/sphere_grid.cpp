@@ -95,7 +95,7 @@ std::uint32_t SphereGrid::cell_of(engine::Vec3 direction) {
   return cell_index(row_of_latitude(latitude_of(unit)), column_of_longitude(longitude_of(unit)));
 }
 
-// ---------------------------------------------------------------- FootprintBuilder
+// ---- FootprintBuilder
 
 FootprintBuilder::FootprintBuilder() : marked_(SphereGrid::kCells, 0) {}
 
@@ -210,7 +210,7 @@ Footprint footprint_of(const std::vector<Triangle>& triangles, const engine::Bas
   return builder.take();
 }
 
-// ---------------------------------------------------------------- Occupancy
+// ---- Occupancy
 
 Occupancy::Occupancy() : taken_(SphereGrid::kCells, 0) {}
 
