@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/file_io.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/notation/notation.h"
 #include "tools/sounds/recipes.h"
@@ -91,7 +92,8 @@ bool build_sounds(const std::filesystem::path& content_dir) {
     }
   }
   for (const SoundEntry& entry : sound_table()) {
-    if (!engine::save_wav(*synthesise_sound(entry.name), content_dir / entry.path))
+    if (!engine::ok_or_log(engine::save_wav(*synthesise_sound(entry.name), content_dir / entry.path),
+                           "tools"))
       return false;
   }
   if (!engine::write_text_file_atomic(data_dir / "sounds.res", sound_table_notation()))
