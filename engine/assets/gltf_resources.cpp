@@ -17,6 +17,7 @@
 #include "engine/assets/generated_texture.h"
 #include "engine/assets/gltf_accessor.h"
 #include "engine/assets/scene_extras.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/notation/notation.h"
 
@@ -353,7 +354,8 @@ std::shared_ptr<Material> GltfResources::make_material(int index, bool vertex_co
       GeneratedTexture texture{generated->as_text()};
       if (parameter)
         texture.parameter = parameter->as_text();
-      bind_generated_texture(out, std::move(texture), file_ + ": material " + g.name);
+      if (const Result<void> bound = bind_generated_texture(out, std::move(texture)); !bound)
+        complain("material " + g.name + ": " + bound.error().message());
     }
   }
   return out;
@@ -388,7 +390,10 @@ std::shared_ptr<const Texture> GltfResources::image(int index) {
     const Dictionary extras = extras_of(object("images", index), "image " + label);
     const Value* srgb = extras.find("srgb");
     // Texture names say where the pixels came from: "<file>#<image>".
-    out = Texture::load_from_memory(img.image, file_ + "#" + label, srgb ? srgb->as_bool(true) : true);
+    // The texture's name says which file and image could not be decoded.
+    out = value_or_log(
+        Texture::load_from_memory(img.image, file_ + "#" + label, srgb ? srgb->as_bool(true) : true),
+        "assets");
   }
   images_.emplace(index, out);
   return out;

@@ -41,7 +41,7 @@ class GeneratedTextures : public ::testing::Test {
   void SetUp() override {
     previous_ = generated_dir();
     set_generated_dir(dir.path());
-    const auto ocean = Texture::from_rgba8(2, 1, {0, 10, 60, 255, 5, 20, 90, 255}, "ocean");
+    const auto ocean = Texture::from_rgba8(2, 1, {0, 10, 60, 255, 5, 20, 90, 255}, "ocean").value();
     testing::write_bytes(dir / "ocean.png", encode_png(*ocean));
     scene_ = dir / "globe.glb";
     testing::write_bytes(scene_, globe_file());
@@ -151,12 +151,12 @@ TEST_F(GeneratedTextures, SavingNamesTheFileAndEmbedsNoPixels) {
 TEST_F(GeneratedTextures, AMaterialBoundInCodeSavesLikeALoadedOne) {
   auto clouds = std::make_shared<StandardMaterial3D>();
   clouds->set_name("clouds");
-  EXPECT_TRUE(bind_generated_texture(clouds, {"ocean.png"}));
+  EXPECT_TRUE(bind_generated_texture(clouds, {"ocean.png"}).ok());
   ASSERT_NE(clouds->albedo_texture(), nullptr);
   EXPECT_EQ(generated_texture_of(*clouds), GeneratedTexture{"ocean.png"});
 
   auto ocean = std::make_shared<ShaderMaterial>("ocean");
-  EXPECT_TRUE(bind_generated_texture(ocean, {"ocean.png"}));
+  EXPECT_TRUE(bind_generated_texture(ocean, {"ocean.png"}).ok());
   EXPECT_NE(texture_parameter(*ocean, kGeneratedTextureParameter), nullptr);
 
   Node3D root("earth");
@@ -176,9 +176,23 @@ TEST_F(GeneratedTextures, AMaterialBoundInCodeSavesLikeALoadedOne) {
   }
 }
 
+TEST_F(GeneratedTextures, AMissingFileIsAnErrorAndTheBindingIsStillKept) {
+  auto lost = std::make_shared<StandardMaterial3D>();
+  lost->set_albedo_texture(testing::checker_texture());
+  PrintCapture capture;
+  const Result<void> bound = bind_generated_texture(lost, {"missing.png"});
+  ASSERT_FALSE(bound.ok());
+  EXPECT_NE(bound.error().message().find((dir / "missing.png").string()), std::string::npos)
+      << bound.error().message();
+  EXPECT_TRUE(capture.lines().empty());
+  // The slot is emptied, and saving still names the file the build will make.
+  EXPECT_EQ(lost->albedo_texture(), nullptr);
+  EXPECT_EQ(generated_texture_of(*lost), GeneratedTexture{"missing.png"});
+}
+
 TEST_F(GeneratedTextures, ATextureSetOverTheGeneratedOneIsSavedAsItself) {
   auto clouds = std::make_shared<StandardMaterial3D>();
-  ASSERT_TRUE(bind_generated_texture(clouds, {"ocean.png"}));
+  ASSERT_TRUE(bind_generated_texture(clouds, {"ocean.png"}).ok());
   clouds->set_albedo_texture(testing::checker_texture());
   EXPECT_EQ(generated_texture_of(*clouds), std::nullopt);
 
