@@ -228,5 +228,61 @@ TEST(BadSceneFile, AnAccessorPastItsBufferDropsTheSurfaceNotTheScene) {
   EXPECT_EQ(node->mesh()->surface_count(), 0);
 }
 
+TEST(BadSceneFile, EachBrokenPrimitiveIsSkippedWithALineSayingWhy) {
+  GlbBuilder b;
+  const int triangle = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3", 3);
+  const int flat = b.floats({0, 0, 1, 0, 0, 1}, "VEC2", 3);
+  const int four = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, "VEC3", 4);
+  const int triples = b.accessor<std::uint16_t>({0, 1, 2}, 5123, "VEC3", 1);
+  const int past_end = b.accessor<std::uint16_t>({0, 1, 5}, 5123, "SCALAR", 3);
+  // One sparse value for vertex 7 of three.
+  const int sparse = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3", 3);
+  b.accessor<std::uint16_t>({7, 0}, 5123, "SCALAR", 1);
+  const std::size_t sparse_indices = b.doc["bufferViews"].size() - 1;
+  b.floats({9, 9, 9}, "VEC3", 1);
+  b.doc["accessors"][static_cast<std::size_t>(sparse)]["sparse"] = {
+      {"count", 1},
+      {"indices", {{"bufferView", sparse_indices}, {"componentType", 5123}}},
+      {"values", {{"bufferView", b.doc["bufferViews"].size() - 1}}}};
+  const struct {
+    Json primitive;
+    std::string why;
+  } cases[] = {
+      {{{"attributes", {{"POSITION", triangle}}}, {"mode", 1}}, "lines are not drawn"},
+      {{{"attributes", {{"NORMAL", triangle}}}}, "no POSITION"},
+      {{{"attributes", {{"POSITION", flat}}}}, "POSITION has the wrong type"},
+      {{{"attributes", {{"POSITION", triangle}, {"NORMAL", four}}}}, "attributes of different lengths"},
+      {{{"attributes", {{"POSITION", triangle}}}, {"indices", triples}}, "indices are not scalars"},
+      {{{"attributes", {{"POSITION", triangle}}}, {"indices", past_end}}, "an index past the last vertex"},
+      {{{"attributes", {{"POSITION", four}}}}, "a triangle list not in threes"},
+      {{{"attributes", {{"POSITION", triangle}, {"TEXCOORD_0", 99}}}}, "accessor 99 does not exist"},
+      {{{"attributes", {{"POSITION", sparse}}}},
+       "accessor " + std::to_string(sparse) + ": a sparse index past the accessor's end"},
+  };
+  Json primitives = Json::array({{{"attributes", {{"POSITION", triangle}}}}});  // the one that draws
+  for (const auto& c : cases)
+    primitives.push_back(c.primitive);
+  b.add("meshes", {{"name", "broken"}, {"primitives", primitives}});
+  b.add("nodes", {{"name", "broken_node"}, {"mesh", 0}});
+  b.add("scenes", {{"nodes", {0}}});
+  TempDir dir;
+  const std::filesystem::path file = dir / "broken.glb";
+  testing::write_bytes(file, b.bytes());
+
+  PrintCapture capture;
+  auto scene = load_scene(file);
+  ASSERT_NE(scene, nullptr);
+  auto root = scene->instantiate();
+  auto* node = dynamic_cast<MeshInstance3D*>(root.get());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->mesh()->surface_count(), 1);
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    expected.push_back("[assets] error: " + file.string() + ": mesh broken: primitive " +
+                       std::to_string(i + 1) + ": " + cases[i].why + "; skipped");
+  }
+  EXPECT_EQ(capture.lines(), expected);
+}
+
 }  // namespace
 }  // namespace engine
