@@ -11,6 +11,7 @@
 #include "engine/assets/packaged_path.h"
 #include "engine/assets/scene_file.h"
 #include "engine/audio/audio_server.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
 #include "engine/notation/notation.h"
@@ -367,7 +368,7 @@ void Global::initiate_new_game() {
 
 void Global::reload_universe() {
   // Off the main thread: nothing here touches the live tree.
-  if (auto scene = engine::load_packaged_scene("universe/universe")) {
+  if (auto scene = engine::value_or_log(engine::load_packaged_scene("universe/universe"), "game")) {
     reloaded_world_ = scene->instantiate();
   }
   if (engine::SceneTree* t = tree()) {

@@ -15,6 +15,7 @@
 #include "engine/scene/png_encode.h"
 #include "glb_builder.h"
 #include "scene_fixture.h"
+#include "tests/support/loaded_scene.h"
 
 namespace engine {
 namespace {
@@ -91,11 +92,13 @@ class GeneratedTextures : public ::testing::Test {
 
 TEST_F(GeneratedTextures, LoadedFromTheGeneratedFolderAndAMissingOneIsOneLine) {
   PrintCapture capture;
-  const auto scene = load_scene(scene_);
+  const auto scene = testing::loaded_scene(scene_);
   ASSERT_NE(scene, nullptr);
   ASSERT_EQ(capture.lines().size(), 1u);
-  EXPECT_NE(capture.lines()[0].find("globe.glb: material lost"), std::string::npos) << capture.lines()[0];
-  EXPECT_NE(capture.lines()[0].find((dir / "missing.png").string()), std::string::npos) << capture.lines()[0];
+  EXPECT_EQ(capture.lines()[0],
+            "[assets] error: " + scene_.string() + ": material lost: generated texture " +
+                (dir / "missing.png").string() +
+                " is missing (built by the drift_textures target); the material has no texture");
 
   const auto ocean = material_of<ShaderMaterial>(*scene, "Sphere002");
   ASSERT_NE(ocean, nullptr);
@@ -120,7 +123,7 @@ TEST_F(GeneratedTextures, SavingNamesTheFileAndEmbedsNoPixels) {
   std::shared_ptr<const PackedScene> scene;
   {
     PrintCapture quiet;
-    scene = load_scene(scene_);
+    scene = testing::loaded_scene(scene_);
   }
   ASSERT_NE(scene, nullptr);
   const std::vector<std::uint8_t> bytes = encode_scene_glb(*scene);
@@ -140,7 +143,7 @@ TEST_F(GeneratedTextures, SavingNamesTheFileAndEmbedsNoPixels) {
   // Read back, the saved scene finds its textures the same way.
   testing::write_bytes(dir / "again.glb", bytes);
   PrintCapture capture;
-  const auto again = load_scene(dir / "again.glb");
+  const auto again = testing::loaded_scene(dir / "again.glb");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(capture.lines().size(), 1u);
   const auto ocean = material_of<ShaderMaterial>(*again, "Sphere002");

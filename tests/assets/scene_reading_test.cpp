@@ -1,7 +1,8 @@
 // Reading files our writer does not make: other tools' glTF (strips,
 // normalised colours, hull points in extras or from a triangle mesh, several
-// roots, images beside the file) and bad data, which prints one line naming
-// the file and the node and still gives what can be given.
+// roots, images beside the file) and bad data: a file that gives no scene is
+// an error naming it, and a bad part of one that does is logged once naming
+// the file and the node while the rest is still given.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "engine/scene/png_encode.h"
 #include "glb_builder.h"
 #include "scene_fixture.h"
+#include "tests/support/loaded_scene.h"
 
 namespace engine {
 namespace {
@@ -83,7 +85,7 @@ class ForeignFile : public ::testing::Test {
 
     testing::write_bytes(dir / "foreign.glb", b.bytes());
     testing::write_bytes(dir / "checker.png", encode_png(*testing::checker_texture()));
-    scene = load_scene(dir / "foreign.glb");
+    scene = testing::loaded_scene(dir / "foreign.glb");
     ASSERT_NE(scene, nullptr);
     root = scene->instantiate();
   }
@@ -171,29 +173,37 @@ TEST_F(ForeignFile, BadExtrasArePrintedOnceNamingFileAndNode) {
   EXPECT_EQ(capture.lines().size(), 3u);
 }
 
-TEST(BadSceneFile, MissingOrBrokenFilesPrintOneLineAndGiveNull) {
+TEST(BadSceneFile, MissingOrBrokenFilesAreAnErrorNamingThemAndPrintNothing) {
   TempDir dir;
   ASSERT_TRUE(save_scene_glb(*testing::reference_scene(), dir / "good.glb"));
   const std::vector<std::uint8_t> good = testing::file_bytes(dir / "good.glb");
   const std::string garbage = "this is not a scene";
+  const std::string unreadable = ": not a readable glTF binary: ";
   const struct {
     std::string file;
     std::vector<std::uint8_t> bytes;  // none: do not create the file
+    std::string why;                  // after the file's path, or before it when missing
   } cases[] = {
-      {"missing.glb", {}},
-      {"half.glb", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}},
-      {"header_only.glb", {good.begin(), good.begin() + 10}},
-      {"no_binary_chunk.glb", {good.begin(), good.end() - static_cast<std::ptrdiff_t>(good.size() / 4)}},
-      {"text.glb", {garbage.begin(), garbage.end()}},
-      {"empty.glb", {}},
+      {"missing.glb", {}, "Cannot open scene "},
+      {"half.glb", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}, unreadable},
+      {"header_only.glb", {good.begin(), good.begin() + 10}, unreadable},
+      {"no_binary_chunk.glb",
+       {good.begin(), good.end() - static_cast<std::ptrdiff_t>(good.size() / 4)},
+       unreadable},
+      {"text.glb", {garbage.begin(), garbage.end()}, unreadable},
+      {"empty.glb", {}, unreadable},
+      {"no_nodes.glb", GlbBuilder().bytes(), ": the scene has no nodes"},
   };
   for (const auto& c : cases) {
+    const std::string path = (dir / c.file).string();
     if (c.file != "missing.glb")
       testing::write_bytes(dir / c.file, c.bytes);
     PrintCapture capture;
-    EXPECT_EQ(load_scene(dir / c.file), nullptr) << c.file;
-    ASSERT_EQ(capture.lines().size(), 1u) << c.file;
-    EXPECT_NE(capture.lines()[0].find(c.file), std::string::npos) << capture.lines()[0];
+    const auto scene = load_scene(dir / c.file);
+    ASSERT_FALSE(scene.ok()) << c.file;
+    const std::string& message = scene.error().message();
+    EXPECT_EQ(message.rfind(c.file == "missing.glb" ? c.why + path : path + c.why, 0), 0u) << message;
+    EXPECT_TRUE(capture.lines().empty()) << c.file;
   }
 }
 
@@ -217,7 +227,7 @@ TEST(BadSceneFile, AnAccessorPastItsBufferDropsTheSurfaceNotTheScene) {
   TempDir dir;
   testing::write_bytes(dir / "torn.glb", b.bytes());
   PrintCapture capture;
-  auto scene = load_scene(dir / "torn.glb");
+  auto scene = testing::loaded_scene(dir / "torn.glb");
   ASSERT_NE(scene, nullptr);
   ASSERT_EQ(capture.lines().size(), 1u);
   EXPECT_NE(capture.lines()[0].find("torn.glb"), std::string::npos);
@@ -270,7 +280,7 @@ TEST(BadSceneFile, EachBrokenPrimitiveIsSkippedWithALineSayingWhy) {
   testing::write_bytes(file, b.bytes());
 
   PrintCapture capture;
-  auto scene = load_scene(file);
+  auto scene = testing::loaded_scene(file);
   ASSERT_NE(scene, nullptr);
   auto root = scene->instantiate();
   auto* node = dynamic_cast<MeshInstance3D*>(root.get());

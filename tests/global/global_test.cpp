@@ -322,6 +322,8 @@ TEST_F(GlobalTest, ANewGameWithoutAWorldSceneKeepsTheOldWorld) {
   tree_.run_ticks(1);
   engine::set_content_dir(shipped);
   EXPECT_TRUE(tree_.root()->has_node("universe/old_piece"));
+  EXPECT_TRUE(
+      console_.contains("[game] error: Cannot open scene " + (dir_ / "universe/universe.glb").string()));
   EXPECT_FALSE(console_.contains("Wait to finish done!"));
 }
 
