@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/audio_stream_player.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
 #include "engine/scene/camera_3d.h"
@@ -126,8 +127,9 @@ class SmokeScene : public engine::Node3D {
     sphere->set_mesh(engine::make_uv_sphere(kGlobeRadius));
     auto material = std::make_shared<engine::StandardMaterial3D>();
     if (auto image = engine::Texture::load(kEarthImage)) {
-      material->set_albedo_texture(image);
+      material->set_albedo_texture(*image);
     } else {
+      engine::log_error("app", image.error().message());
       material->set_albedo_color(engine::LinearColor(0.1f, 0.25f, 0.6f));
     }
     sphere->set_surface_override_material(0, material);

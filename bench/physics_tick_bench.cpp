@@ -186,11 +186,12 @@ void collect_bodies(engine::Node& node, std::vector<engine::RigidBody3D*>& out) 
 }
 
 void BM_PhysicsTickWorldScene(benchmark::State& state) {
-  const auto scene = engine::load_scene(std::string(DRIFT_CONTENT_DIR) + "/universe/universe.glb");
-  if (!scene) {
-    state.SkipWithError("the world scene did not load");
+  const auto loaded = engine::load_scene(std::string(DRIFT_CONTENT_DIR) + "/universe/universe.glb");
+  if (!loaded) {
+    state.SkipWithError(loaded.error().message().c_str());
     return;
   }
+  const auto& scene = *loaded;
   engine::SceneTree tree;
   engine::BulletWorld world;
   world.attach(tree);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/assets/packaged_path.h"
 #include "engine/assets/scene_file.h"
@@ -376,8 +377,12 @@ void Global::initiate_new_game() {
 
 void Global::reload_universe() {
   // Off the main thread: nothing here touches the live tree.
-  if (auto scene = engine::load_packaged_scene(kWorldScene)) {
-    reloaded_world_ = scene->instantiate();
+  // The reason of a failure waits for the main thread, which says it once.
+  auto scene = engine::load_packaged_scene(kWorldScene);
+  if (scene.ok()) {
+    reloaded_world_ = (*scene)->instantiate();
+  } else {
+    reload_failure_ = scene.error().message();
   }
   if (engine::SceneTree* t = tree()) {
     t->call_deferred([this, alive = std::weak_ptr<void>(lifetime())] {
@@ -391,10 +396,13 @@ void Global::reload_universe() {
 void Global::reload_done() {
   thread.join();
   std::unique_ptr<engine::Node> fresh = std::move(reloaded_world_);
+  const std::string reload_failure = std::exchange(reload_failure_, {});
   if (!fresh) {
     // The old world stays rather than leaving none; one line says why nothing changed.
-    engine::log_error("game", "A new game could not start (the world scene ", kWorldScene,
-                      " did not load); the old world stays");
+    const std::string why = reload_failure.empty()
+                                ? std::string("the world scene ") + kWorldScene + " did not load"
+                                : reload_failure;
+    engine::log_error("game", "A new game could not start (", why, "); the old world stays");
     tree()->set_paused(false);
     return;
   }

@@ -127,6 +127,8 @@ class Global : public engine::Node {
 
   // The world the reload worker built; handed over by joining the worker.
   std::unique_ptr<engine::Node> reloaded_world_;
+  // Why the worker could not build one; read once the worker is joined.
+  std::string reload_failure_;
 };
 
 // Linear volume to decibels (20·log10); silence is a very low level rather than minus infinity.

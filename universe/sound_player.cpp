@@ -5,6 +5,7 @@
 #include "engine/assets/packaged_path.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/audio_stream_player.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
 #include "engine/notation/notation.h"
@@ -41,7 +42,9 @@ void SoundPlayer::initPlayer() {
   int counter = 1;
   for (const auto& [name, asset] : sounds) {
     auto owned = std::make_unique<engine::AudioStreamPlayer>("player_" + std::to_string(counter++));
-    owned->set_stream(engine::load_audio_stream(engine::packaged_file(asset.as_text())));
+    // A sound that cannot be read is named once; its player stays silent.
+    owned->set_stream(
+        engine::value_or_log(engine::load_audio_stream(engine::packaged_file(asset.as_text())), "game"));
     auto* added = static_cast<engine::AudioStreamPlayer*>(world->add_child(std::move(owned)));
     streamPlayers[name] = added;
     // The players leave with their world; forget them then so no call reaches a freed player.

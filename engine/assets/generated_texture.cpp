@@ -10,7 +10,6 @@
 #include <variant>
 
 #include "engine/assets/packaged_path.h"
-#include "engine/core/print.h"
 
 namespace engine {
 namespace {
@@ -52,28 +51,30 @@ std::shared_ptr<const Texture> slot_texture(const Material& material, const Gene
   return nullptr;
 }
 
-}  // namespace
-
-bool bind_generated_texture(const std::shared_ptr<Material>& material, GeneratedTexture texture,
-                            std::string_view who) {
-  const std::filesystem::path path = generated_dir() / texture.file;
-  std::shared_ptr<const Texture> loaded;
+// The file's pixels, or why there are none.
+Result<std::shared_ptr<const Texture>> load_generated(const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
-    // One line of our own: Texture::load would only say it cannot open the file.
-    print_parts(who, who.empty() ? "" : ": ", "generated texture ", path.string(),
-                " is missing; the material has no texture");
-  } else {
-    loaded = Texture::load(path);
+    // Our own words: Texture::load would only say it cannot open the file.
+    return fail("generated texture " + path.string() + " is missing; the material has no texture");
   }
+  return Texture::load(path);
+}
+
+}  // namespace
+
+Result<void> bind_generated_texture(const std::shared_ptr<Material>& material, GeneratedTexture texture) {
+  Result<std::shared_ptr<const Texture>> loaded = load_generated(generated_dir() / texture.file);
+  const std::shared_ptr<const Texture> pixels = loaded.value_or(nullptr);
   if (auto* standard = dynamic_cast<StandardMaterial3D*>(material.get())) {
-    standard->set_albedo_texture(loaded);
+    standard->set_albedo_texture(pixels);
   } else if (auto* shader = dynamic_cast<ShaderMaterial*>(material.get())) {
-    shader->set_shader_parameter(texture.parameter, loaded ? ShaderValue(loaded) : ShaderValue());
+    shader->set_shader_parameter(texture.parameter, pixels ? ShaderValue(pixels) : ShaderValue());
   }
-  const bool ok = loaded != nullptr;
-  remember(material, std::move(texture), std::move(loaded));
-  return ok;
+  remember(material, std::move(texture), pixels);
+  if (!loaded)
+    return loaded.error();
+  return {};
 }
 
 std::optional<GeneratedTexture> generated_texture_of(const Material& material) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
 #include "engine/scene/material.h"
 
 namespace engine {
@@ -29,10 +30,10 @@ struct GeneratedTexture {
 
 // Loads generated_dir()/file into the material (a StandardMaterial3D's albedo
 // texture, or a ShaderMaterial's parameter) and remembers the binding. A
-// missing or unreadable file prints one line, starting with `who`, and leaves
-// the material without that texture; false then.
-bool bind_generated_texture(const std::shared_ptr<Material>& material, GeneratedTexture texture,
-                            std::string_view who = {});
+// missing or unreadable file leaves the material without that texture (the
+// binding is still remembered, so saving names the file) and gives an error
+// naming the file; the caller says which material it was for.
+Result<void> bind_generated_texture(const std::shared_ptr<Material>& material, GeneratedTexture texture);
 
 // The material's binding while its slot still holds what the binding put
 // there (the loaded texture, or nothing when the file was missing); nothing

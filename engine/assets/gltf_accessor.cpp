@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace engine {
 namespace {
@@ -88,13 +89,11 @@ bool read_elements(const unsigned char* p, std::size_t available, std::size_t co
   return true;
 }
 
-bool apply_sparse(const tinygltf::Model& model, const tinygltf::Accessor& a, AccessorData& out,
-                  std::string& error) {
+// Puts the sparse values over the dense ones.
+Result<void> apply_sparse(const tinygltf::Model& model, const tinygltf::Accessor& a, AccessorData& out) {
   const auto& s = a.sparse;
-  if (s.count < 0) {
-    error = "a sparse accessor with a negative count";
-    return false;
-  }
+  if (s.count < 0)
+    return fail("a sparse accessor with a negative count");
   const auto n = static_cast<std::size_t>(s.count);
   std::vector<double> indices(n);
   std::vector<double> values(n * static_cast<std::size_t>(out.components));
@@ -107,8 +106,7 @@ bool apply_sparse(const tinygltf::Model& model, const tinygltf::Accessor& a, Acc
           ip, available, n,
           static_cast<std::size_t>(tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(index_type))),
           1, index_type, false, indices.data())) {
-    error = "sparse indices out of range";
-    return false;
+    return fail("sparse indices out of range");
   }
   const unsigned char* vp =
       view_bytes(model, s.values.bufferView, static_cast<std::size_t>(s.values.byteOffset), available);
@@ -117,43 +115,35 @@ bool apply_sparse(const tinygltf::Model& model, const tinygltf::Accessor& a, Acc
                               static_cast<std::size_t>(out.components);
   if (!vp || !read_elements(vp, available, n, element, out.components, a.componentType, a.normalized,
                             values.data())) {
-    error = "sparse values out of range";
-    return false;
+    return fail("sparse values out of range");
   }
   for (std::size_t i = 0; i < n; ++i) {
     const auto target = static_cast<std::size_t>(indices[i]);
-    if (target >= out.count) {
-      error = "a sparse index past the accessor's end";
-      return false;
-    }
+    if (target >= out.count)
+      return fail("a sparse index past the accessor's end");
     std::copy_n(
         values.begin() + static_cast<std::ptrdiff_t>(i * static_cast<std::size_t>(out.components)),
         out.components,
         out.values.begin() + static_cast<std::ptrdiff_t>(target * static_cast<std::size_t>(out.components)));
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
-std::optional<AccessorData> read_accessor(const tinygltf::Model& model, int index, std::string& error) {
-  if (index < 0 || index >= static_cast<int>(model.accessors.size())) {
-    error = "accessor " + std::to_string(index) + " does not exist";
-    return std::nullopt;
-  }
+Result<AccessorData> read_accessor(const tinygltf::Model& model, int index) {
+  const std::string name = "accessor " + std::to_string(index);
+  if (index < 0 || index >= static_cast<int>(model.accessors.size()))
+    return fail(name + " does not exist");
   const tinygltf::Accessor& a = model.accessors[static_cast<std::size_t>(index)];
   const int components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
-  if (components <= 0 || !known_component(a.componentType)) {
-    error = "accessor " + std::to_string(index) + " has an unknown type";
-    return std::nullopt;
-  }
+  if (components <= 0 || !known_component(a.componentType))
+    return fail(name + " has an unknown type");
   AccessorData out;
   out.components = components;
   out.count = a.count;
-  if (a.count > (std::size_t{1} << 28)) {
-    error = "accessor " + std::to_string(index) + " is implausibly large";
-    return std::nullopt;
-  }
+  if (a.count > (std::size_t{1} << 28))
+    return fail(name + " is implausibly large");
   out.values.assign(a.count * static_cast<std::size_t>(components), 0.0);
   // Without a buffer view the data is zeros (and then, usually, sparse).
   if (a.bufferView >= 0) {
@@ -165,13 +155,12 @@ std::optional<AccessorData> read_accessor(const tinygltf::Model& model, int inde
     if (!p || stride <= 0 ||
         !read_elements(p, available, a.count, static_cast<std::size_t>(stride), components, a.componentType,
                        a.normalized, out.values.data())) {
-      error = "accessor " + std::to_string(index) + " reaches past its buffer";
-      return std::nullopt;
+      return fail(name + " reaches past its buffer");
     }
   }
-  if (a.sparse.isSparse && !apply_sparse(model, a, out, error)) {
-    error = "accessor " + std::to_string(index) + ": " + error;
-    return std::nullopt;
+  if (a.sparse.isSparse) {
+    if (const Result<void> sparse = apply_sparse(model, a, out); !sparse)
+      return fail(name + ": " + sparse.error().message());
   }
   return out;
 }

@@ -1,14 +1,13 @@
 // Reading glTF accessors into plain numbers, with every range checked, so a
-// malformed file gives an error text instead of a read past a buffer.
-// Handles strides, normalised integers and sparse substitution.
+// malformed file gives an error instead of a read past a buffer. Handles
+// strides, normalised integers and sparse substitution. Needs engine/core.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "engine/assets/gltf_model.h"
+#include "engine/core/result.h"
 
 namespace engine {
 
@@ -18,7 +17,7 @@ struct AccessorData {
   std::vector<double> values;  // count × components, normalised integers mapped to [0, 1] / [-1, 1]
 };
 
-// The accessor at index; nothing (with why in error) when it or its data is out of range.
-std::optional<AccessorData> read_accessor(const tinygltf::Model& model, int index, std::string& error);
+// The accessor at index, or an error naming the accessor when it or its data is out of range.
+Result<AccessorData> read_accessor(const tinygltf::Model& model, int index);
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 // Reading a .glb into a PackedScene: tinygltf parses the file, GltfResources
 // makes its meshes, materials and textures, and this file walks the node
 // hierarchy, deciding each node's kind from its extras (scene_extras.h).
-// Several root nodes are gathered under a Node3D named after the file.
+// Several root nodes are gathered under a Node3D named after the file. A
+// file that gives no scene is an error; a bad part of one that does is
+// logged where it is met and left out.
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@
 #include "engine/assets/scene_extras.h"
 #include "engine/assets/scene_file.h"
 #include "engine/core/file_io.h"
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
@@ -70,12 +72,10 @@ class SceneReader {
   SceneReader(const tinygltf::Model& model, const Json& json, std::string file)
       : model_(model), resources_(model, json, std::move(file)) {}
 
-  std::shared_ptr<const PackedScene> read(const std::string& root_name) {
+  Result<std::shared_ptr<const PackedScene>> read(const std::string& root_name) {
     const std::vector<int> roots = root_nodes();
-    if (roots.empty()) {
-      print_parts(resources_.file(), ": the scene has no nodes");
-      return nullptr;
-    }
+    if (roots.empty())
+      return fail(resources_.file() + ": the scene has no nodes");
     visited_.assign(model_.nodes.size(), false);
     int parent = -1;
     if (roots.size() > 1) {
@@ -121,7 +121,7 @@ class SceneReader {
     const tinygltf::Node& g = model_.nodes[static_cast<std::size_t>(index)];
     const std::string name = g.name.empty() ? "node_" + std::to_string(index) : g.name;
     if (visited_[static_cast<std::size_t>(index)]) {
-      print_parts(resources_.file(), ": node ", name, " appears twice in the hierarchy; skipped");
+      log_error("assets", resources_.file(), ": node ", name, " appears twice in the hierarchy; skipped");
       return;
     }
     visited_[static_cast<std::size_t>(index)] = true;
@@ -131,7 +131,8 @@ class SceneReader {
     nodes_.push_back(std::move(p));
     for (int c : g.children) {
       if (c < 0 || c >= static_cast<int>(model_.nodes.size())) {
-        print_parts(resources_.file(), ": node ", name, ": child ", std::to_string(c), " does not exist");
+        log_error("assets", resources_.file(), ": node ", name, ": child ", std::to_string(c),
+                  " does not exist");
         continue;
       }
       add(c, me);
@@ -215,13 +216,11 @@ class SceneReader {
 
 }  // namespace
 
-std::shared_ptr<const PackedScene> load_scene(const std::filesystem::path& path) {
+Result<std::shared_ptr<const PackedScene>> load_scene(const std::filesystem::path& path) {
   const std::string file = path.string();
   const Result<std::string> bytes = read_text_file(path);
-  if (!bytes) {
-    print_parts("Cannot open scene ", file);
-    return nullptr;
-  }
+  if (!bytes)
+    return fail("Cannot open scene " + file);
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(keep_encoded, nullptr);
   tinygltf::Model model;
@@ -232,14 +231,13 @@ std::shared_ptr<const PackedScene> load_scene(const std::filesystem::path& path)
       !loader.LoadBinaryFromMemory(&model, &error, &warning,
                                    reinterpret_cast<const unsigned char*>(bytes->data()),
                                    static_cast<unsigned int>(bytes->size()), base_dir)) {
-    print_parts(file, ": not a readable glTF binary: ", first_line(error));
-    return nullptr;
+    return fail(file + ": not a readable glTF binary: " + first_line(error));
   }
   const Json json = json_chunk(*bytes);
   return SceneReader(model, json, file).read(path.stem().string());
 }
 
-std::shared_ptr<const PackedScene> load_packaged_scene(std::string_view packaged_path) {
+Result<std::shared_ptr<const PackedScene>> load_packaged_scene(std::string_view packaged_path) {
   return load_scene(packaged_scene(packaged_path));
 }
 

@@ -17,7 +17,7 @@
 #include "engine/assets/generated_texture.h"
 #include "engine/assets/gltf_accessor.h"
 #include "engine/assets/scene_extras.h"
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/notation/notation.h"
 
 namespace engine {
@@ -73,13 +73,135 @@ std::vector<std::uint32_t> triangle_list(int mode, const std::vector<std::uint32
   return out;
 }
 
+// ---------------------------------------------------------------- surface steps
+
+// The vertex attributes a surface takes, all of one length.
+struct SurfaceAttributes {
+  AccessorData position;
+  std::optional<AccessorData> normal, uv, color;
+};
+
+// Points or triangles (strips and fans become triangles); lines are refused.
+Result<PrimitiveType> primitive_type(const tinygltf::Primitive& prim) {
+  switch (prim.mode) {
+    case TINYGLTF_MODE_POINTS:
+      return PrimitiveType::Points;
+    case TINYGLTF_MODE_TRIANGLES:
+    case TINYGLTF_MODE_TRIANGLE_STRIP:
+    case TINYGLTF_MODE_TRIANGLE_FAN:
+      return PrimitiveType::Triangles;
+    default:
+      return fail("lines are not drawn");
+  }
+}
+
+// One attribute by name, absent when the primitive has none; an error when it
+// cannot be read or has too few or too many components.
+Result<std::optional<AccessorData>> read_attribute(const tinygltf::Model& model,
+                                                   const tinygltf::Primitive& prim, const char* name,
+                                                   int min_components, int max_components) {
+  auto it = prim.attributes.find(name);
+  if (it == prim.attributes.end())
+    return std::optional<AccessorData>();
+  Result<AccessorData> read = read_accessor(model, it->second);
+  if (!read)
+    return read.error();
+  if (read->components < min_components || read->components > max_components)
+    return fail(std::string(name) + " has the wrong type");
+  return std::optional<AccessorData>(std::move(read).value());
+}
+
+// POSITION and, when there, NORMAL, TEXCOORD_0 and COLOR_0 (RGB or RGBA).
+Result<SurfaceAttributes> read_attributes(const tinygltf::Model& model, const tinygltf::Primitive& prim) {
+  SurfaceAttributes out;
+  std::optional<AccessorData> position;
+  const struct {
+    const char* name;
+    int min_components, max_components;
+    std::optional<AccessorData>* slot;
+  } wanted[] = {{"POSITION", 3, 3, &position},
+                {"NORMAL", 3, 3, &out.normal},
+                {"TEXCOORD_0", 2, 2, &out.uv},
+                {"COLOR_0", 3, 4, &out.color}};
+  for (const auto& w : wanted) {
+    Result<std::optional<AccessorData>> read =
+        read_attribute(model, prim, w.name, w.min_components, w.max_components);
+    if (!read)
+      return read.error();
+    *w.slot = std::move(read).value();
+  }
+  if (!position)
+    return fail("no POSITION");
+  out.position = std::move(*position);
+  for (const auto* a : {&out.normal, &out.uv, &out.color}) {
+    if (*a && (*a)->count != out.position.count)
+      return fail("attributes of different lengths");
+  }
+  return out;
+}
+
+// The attributes as the surface's float vertices; colours without alpha are opaque.
+void fill_vertices(const SurfaceAttributes& in, MeshSurface& s) {
+  const auto f = [](const AccessorData& a, std::size_t i, int c) {
+    return static_cast<float>(
+        a.values[i * static_cast<std::size_t>(a.components) + static_cast<std::size_t>(c)]);
+  };
+  const auto& pos = in.position;
+  for (std::size_t i = 0; i < pos.count; ++i) {
+    s.positions.emplace_back(f(pos, i, 0), f(pos, i, 1), f(pos, i, 2));
+    if (in.normal)
+      s.normals.emplace_back(f(*in.normal, i, 0), f(*in.normal, i, 1), f(*in.normal, i, 2));
+    if (in.uv)
+      s.uvs.emplace_back(f(*in.uv, i, 0), f(*in.uv, i, 1));
+    if (in.color)
+      s.colors.emplace_back(f(*in.color, i, 0), f(*in.color, i, 1), f(*in.color, i, 2),
+                            in.color->components == 4 ? f(*in.color, i, 3) : 1.0f);
+  }
+}
+
+// The primitive's indices (none when it has no index accessor), each below vertex_count.
+Result<std::vector<std::uint32_t>> read_indices(const tinygltf::Model& model, const tinygltf::Primitive& prim,
+                                                std::size_t vertex_count) {
+  std::vector<std::uint32_t> order;
+  if (prim.indices < 0)
+    return order;
+  Result<AccessorData> indices = read_accessor(model, prim.indices);
+  if (!indices)
+    return indices.error();
+  if (indices->components != 1)
+    return fail("indices are not scalars");
+  order.reserve(indices->count);
+  for (double v : indices->values) {
+    if (v < 0 || v >= static_cast<double>(vertex_count))
+      return fail("an index past the last vertex");
+    order.push_back(static_cast<std::uint32_t>(v));
+  }
+  return order;
+}
+
+// The order the surface draws in: strips and fans unrolled into triangles
+// (their vertices in turn when unindexed); triangles must come in threes.
+Result<std::vector<std::uint32_t>> drawing_order(int mode, PrimitiveType type,
+                                                 std::vector<std::uint32_t> order, std::size_t vertex_count) {
+  if (mode == TINYGLTF_MODE_TRIANGLE_STRIP || mode == TINYGLTF_MODE_TRIANGLE_FAN) {
+    if (order.empty()) {
+      for (std::size_t i = 0; i < vertex_count; ++i)
+        order.push_back(static_cast<std::uint32_t>(i));
+    }
+    order = triangle_list(mode, order);
+  }
+  if (type == PrimitiveType::Triangles && (order.empty() ? vertex_count : order.size()) % 3 != 0)
+    return fail("a triangle list not in threes");
+  return order;
+}
+
 }  // namespace
 
 GltfResources::GltfResources(const tinygltf::Model& model, const Json& json, std::string file)
     : model_(model), json_(json), file_(std::move(file)) {}
 
 void GltfResources::complain(std::string_view what) const {
-  print_parts(file_, ": ", what);
+  log_error("assets", file_, ": ", what);
 }
 
 const Json* GltfResources::object(const char* array, int index) const {
@@ -112,113 +234,68 @@ Dictionary GltfResources::extras_of(const Json* object, std::string_view what) c
 
 // ---- meshes
 
-std::optional<MeshSurface> GltfResources::make_surface(int mesh_index, int primitive_index,
-                                                       std::string& error) {
+std::string GltfResources::mesh_name(int mesh_index) const {
+  const std::string& name = model_.meshes[static_cast<std::size_t>(mesh_index)].name;
+  return name.empty() ? "mesh_" + std::to_string(mesh_index) : name;
+}
+
+Result<MeshSurface> GltfResources::make_surface(int mesh_index, int primitive_index) {
   const tinygltf::Primitive& prim = model_.meshes[static_cast<std::size_t>(mesh_index)]
                                         .primitives[static_cast<std::size_t>(primitive_index)];
+  // Every step's error, said of this file, mesh and primitive.
+  const auto failed = [&](const Error& error) {
+    return fail(file_ + ": mesh " + mesh_name(mesh_index) + ": primitive " + std::to_string(primitive_index) +
+                ": " + error.message());
+  };
+  const Result<PrimitiveType> type = primitive_type(prim);
+  if (!type)
+    return failed(type.error());
+  const Result<SurfaceAttributes> attributes = read_attributes(model_, prim);
+  if (!attributes)
+    return failed(attributes.error());
+  const std::size_t vertex_count = attributes->position.count;
+  Result<std::vector<std::uint32_t>> indices = read_indices(model_, prim, vertex_count);
+  if (!indices)
+    return failed(indices.error());
+  Result<std::vector<std::uint32_t>> order =
+      drawing_order(prim.mode, *type, std::move(indices).value(), vertex_count);
+  if (!order)
+    return failed(order.error());
+
   MeshSurface s;
-  if (prim.mode == TINYGLTF_MODE_POINTS) {
-    s.primitive = PrimitiveType::Points;
-  } else if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
-             prim.mode != TINYGLTF_MODE_TRIANGLE_FAN) {
-    error = "lines are not drawn";
-    return std::nullopt;
-  }
-  const auto attribute = [&](const char* name, int min_components, int max_components,
-                             std::optional<AccessorData>& out) {
-    auto it = prim.attributes.find(name);
-    if (it == prim.attributes.end())
-      return true;
-    out = read_accessor(model_, it->second, error);
-    if (!out)
-      return false;
-    if (out->components < min_components || out->components > max_components) {
-      error = std::string(name) + " has the wrong type";
-      return false;
-    }
-    return true;
-  };
-  std::optional<AccessorData> pos, normal, uv, color;
-  if (!attribute("POSITION", 3, 3, pos) || !attribute("NORMAL", 3, 3, normal) ||
-      !attribute("TEXCOORD_0", 2, 2, uv) || !attribute("COLOR_0", 3, 4, color)) {
-    return std::nullopt;
-  }
-  if (!pos) {
-    error = "no POSITION";
-    return std::nullopt;
-  }
-  const std::size_t n = pos->count;
-  for (const auto* a : {&normal, &uv, &color}) {
-    if (*a && (*a)->count != n) {
-      error = "attributes of different lengths";
-      return std::nullopt;
-    }
-  }
-  const auto f = [](const AccessorData& a, std::size_t i, int c) {
-    return static_cast<float>(
-        a.values[i * static_cast<std::size_t>(a.components) + static_cast<std::size_t>(c)]);
-  };
-  for (std::size_t i = 0; i < n; ++i) {
-    s.positions.emplace_back(f(*pos, i, 0), f(*pos, i, 1), f(*pos, i, 2));
-    if (normal)
-      s.normals.emplace_back(f(*normal, i, 0), f(*normal, i, 1), f(*normal, i, 2));
-    if (uv)
-      s.uvs.emplace_back(f(*uv, i, 0), f(*uv, i, 1));
-    if (color)
-      s.colors.emplace_back(f(*color, i, 0), f(*color, i, 1), f(*color, i, 2),
-                            color->components == 4 ? f(*color, i, 3) : 1.0f);
-  }
-  std::vector<std::uint32_t> order;
-  if (prim.indices >= 0) {
-    auto indices = read_accessor(model_, prim.indices, error);
-    if (!indices)
-      return std::nullopt;
-    if (indices->components != 1) {
-      error = "indices are not scalars";
-      return std::nullopt;
-    }
-    order.reserve(indices->count);
-    for (double v : indices->values) {
-      if (v < 0 || v >= static_cast<double>(n)) {
-        error = "an index past the last vertex";
-        return std::nullopt;
-      }
-      order.push_back(static_cast<std::uint32_t>(v));
-    }
-  }
-  if (prim.mode == TINYGLTF_MODE_TRIANGLE_STRIP || prim.mode == TINYGLTF_MODE_TRIANGLE_FAN) {
-    if (order.empty()) {
-      for (std::size_t i = 0; i < n; ++i)
-        order.push_back(static_cast<std::uint32_t>(i));
-    }
-    order = triangle_list(prim.mode, order);
-  }
-  s.indices = std::move(order);
-  if (s.primitive == PrimitiveType::Triangles && (s.indices.empty() ? n : s.indices.size()) % 3 != 0) {
-    error = "a triangle list not in threes";
-    return std::nullopt;
-  }
-  if (prim.material >= 0) {
-    s.material = material(prim.material, color.has_value());
-  } else if (color) {
-    // glTF multiplies the default material by the vertex colours.
-    if (!vertex_color_default_) {
-      auto m = std::make_shared<StandardMaterial3D>();
-      m->set_vertex_color_use_as_albedo(true);
-      vertex_color_default_ = std::move(m);
-    }
-    s.material = vertex_color_default_;
-  }
-  const Json* mesh_json = object("meshes", mesh_index);
-  if (mesh_json && mesh_json->contains("primitives") && (*mesh_json)["primitives"].is_array() &&
-      static_cast<std::size_t>(primitive_index) < (*mesh_json)["primitives"].size()) {
-    const Dictionary extras =
-        extras_of(&(*mesh_json)["primitives"][static_cast<std::size_t>(primitive_index)],
-                  "mesh " + model_.meshes[static_cast<std::size_t>(mesh_index)].name);
-    if (const Value* name = extras.find("name"))
-      s.name = name->as_text();
-  }
+  s.primitive = *type;
+  fill_vertices(*attributes, s);
+  s.indices = std::move(order).value();
+  s.material = surface_material(prim, attributes->color.has_value());
+  s.name = surface_name(mesh_index, primitive_index);
   return s;
+}
+
+std::shared_ptr<Material> GltfResources::surface_material(const tinygltf::Primitive& prim,
+                                                          bool vertex_colors) {
+  if (prim.material >= 0)
+    return material(prim.material, vertex_colors);
+  if (!vertex_colors)
+    return nullptr;
+  // glTF multiplies the default material by the vertex colours.
+  if (!vertex_color_default_) {
+    auto m = std::make_shared<StandardMaterial3D>();
+    m->set_vertex_color_use_as_albedo(true);
+    vertex_color_default_ = std::move(m);
+  }
+  return vertex_color_default_;
+}
+
+std::string GltfResources::surface_name(int mesh_index, int primitive_index) const {
+  const Json* mesh_json = object("meshes", mesh_index);
+  if (!mesh_json || !mesh_json->contains("primitives") || !(*mesh_json)["primitives"].is_array() ||
+      static_cast<std::size_t>(primitive_index) >= (*mesh_json)["primitives"].size()) {
+    return {};
+  }
+  const Dictionary extras = extras_of(&(*mesh_json)["primitives"][static_cast<std::size_t>(primitive_index)],
+                                      "mesh " + model_.meshes[static_cast<std::size_t>(mesh_index)].name);
+  const Value* name = extras.find("name");
+  return name ? name->as_text() : std::string();
 }
 
 std::shared_ptr<ArrayMesh> GltfResources::mesh(int index) {
@@ -230,15 +307,15 @@ std::shared_ptr<ArrayMesh> GltfResources::mesh(int index) {
   } else {
     const tinygltf::Mesh& m = model_.meshes[static_cast<std::size_t>(index)];
     out = std::make_shared<ArrayMesh>();
-    out->set_name(m.name.empty() ? "mesh_" + std::to_string(index) : m.name);
+    out->set_name(mesh_name(index));
     for (int p = 0; p < static_cast<int>(m.primitives.size()); ++p) {
-      std::string error;
-      auto surface = make_surface(index, p, error);
+      Result<MeshSurface> surface = make_surface(index, p);
       if (!surface) {
-        complain("mesh " + out->name() + ": primitive " + std::to_string(p) + ": " + error + "; skipped");
+        // The rest of the mesh still draws.
+        log_error("assets", surface.error().message(), "; skipped");
         continue;
       }
-      out->add_surface(std::move(*surface));
+      out->add_surface(std::move(surface).value());
     }
   }
   meshes_.emplace(index, out);
@@ -257,10 +334,10 @@ std::vector<Vec3> GltfResources::positions(int mesh_index) {
     auto it = prim.attributes.find("POSITION");
     if (it == prim.attributes.end())
       continue;
-    std::string error;
-    auto pos = read_accessor(model_, it->second, error);
+    const Result<AccessorData> pos = read_accessor(model_, it->second);
     if (!pos || pos->components != 3) {
-      complain("mesh " + m.name + ": " + (pos ? std::string("POSITION has the wrong type") : error));
+      complain("mesh " + m.name + ": " +
+               (pos ? std::string("POSITION has the wrong type") : pos.error().message()));
       continue;
     }
     for (std::size_t i = 0; i < pos->count; ++i) {
@@ -353,7 +430,8 @@ std::shared_ptr<Material> GltfResources::make_material(int index, bool vertex_co
       GeneratedTexture texture{generated->as_text()};
       if (parameter)
         texture.parameter = parameter->as_text();
-      bind_generated_texture(out, std::move(texture), file_ + ": material " + g.name);
+      if (const Result<void> bound = bind_generated_texture(out, std::move(texture)); !bound)
+        complain("material " + g.name + ": " + bound.error().message());
     }
   }
   return out;
@@ -388,7 +466,10 @@ std::shared_ptr<const Texture> GltfResources::image(int index) {
     const Dictionary extras = extras_of(object("images", index), "image " + label);
     const Value* srgb = extras.find("srgb");
     // Texture names say where the pixels came from: "<file>#<image>".
-    out = Texture::load_from_memory(img.image, file_ + "#" + label, srgb ? srgb->as_bool(true) : true);
+    // The texture's name says which file and image could not be decoded.
+    out = value_or_log(
+        Texture::load_from_memory(img.image, file_ + "#" + label, srgb ? srgb->as_bool(true) : true),
+        "assets");
   }
   images_.emplace(index, out);
   return out;

@@ -2,8 +2,9 @@
 // textures — each made once and handed to every node that names it, plus
 // the extras of any JSON object read through the value notation (so
 // {"$vec3": ...} and the order of keys come through as the file has them).
-// Faults print one line naming the file and the mesh, material or image and
-// give null; the rest of the scene still loads.
+// A fault is survived here: it is logged once ("[assets] error: <file>: mesh
+// ...") naming the file and the mesh, material or image, the part is left
+// out (null), and the rest of the scene still loads.
 #pragma once
 
 #include <map>
@@ -17,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/gltf_model.h"
+#include "engine/core/result.h"
 #include "engine/notation/value.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/texture.h"
@@ -48,7 +50,14 @@ class GltfResources {
 
  private:
   std::shared_ptr<Material> make_material(int index, bool vertex_colors, const Dictionary& extras);
-  std::optional<MeshSurface> make_surface(int mesh_index, int primitive_index, std::string& error);
+  // A primitive as a surface: type, attributes, indices, drawing order,
+  // material and name, in that order; an error naming the file, mesh and
+  // primitive when a step fails.
+  Result<MeshSurface> make_surface(int mesh_index, int primitive_index);
+  std::shared_ptr<Material> surface_material(const tinygltf::Primitive& prim, bool vertex_colors);
+  std::string surface_name(int mesh_index, int primitive_index) const;
+  // The mesh's own name, or mesh_<index> when it has none.
+  std::string mesh_name(int mesh_index) const;
   std::shared_ptr<const Texture> image(int index);
   void complain(std::string_view what) const;
 

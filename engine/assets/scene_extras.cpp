@@ -12,7 +12,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
@@ -109,7 +109,7 @@ ExtrasReader::ExtrasReader(const Dictionary& extras, std::string_view file, std:
     : extras_(extras), file_(file), node_(node) {}
 
 void ExtrasReader::complain(std::string_view what) const {
-  print_parts(file_, ": node ", node_, ": ", what);
+  log_error("assets", file_, ": node ", node_, ": ", what);
 }
 
 const Value* ExtrasReader::take(const std::string& key) {

@@ -25,15 +25,16 @@ using MaterialAt = std::function<std::shared_ptr<Material>(std::int64_t index)>;
 // The glTF index given to a material (registering it when new).
 using MaterialIndex = std::function<int(const std::shared_ptr<Material>& material)>;
 
-// Reads typed entries of one extras dictionary, reporting a key of the wrong
-// kind in one line that names the file and the node, and remembering which
-// keys were used so the rest can become meta.
+// Reads typed entries of one extras dictionary, logging a key of the wrong
+// kind once ("[assets] error: <file>: node <name>: ...") and going on
+// without it, and remembering which keys were used so the rest can become
+// meta.
 class ExtrasReader {
  public:
   ExtrasReader(const Dictionary& extras, std::string_view file, std::string_view node);
 
   bool has(const std::string& key) const { return extras_.has(key); }
-  // Each gives nothing when the key is absent or (after a printed line) of another kind.
+  // Each gives nothing when the key is absent or (after a logged line) of another kind.
   std::optional<double> real(const std::string& key);
   std::optional<std::int64_t> whole(const std::string& key);
   std::optional<bool> boolean(const std::string& key);
@@ -48,7 +49,7 @@ class ExtrasReader {
 
   // A reader of a dictionary inside these extras, reporting for the same node.
   ExtrasReader nested(const Dictionary& inner) const { return ExtrasReader(inner, file_, node_); }
-  // Prints one line about this node.
+  // Logs one error line about this node.
   void complain(std::string_view what) const;
   // The entries no reader asked for.
   Dictionary unused() const;

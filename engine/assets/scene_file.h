@@ -7,9 +7,11 @@
 // when it has a glTF camera, and a Node3D otherwise.
 //
 // Loading touches no scene tree and may run on any thread. A missing or
-// malformed file prints one line naming it and gives null; a bad part of a
-// readable file (an unknown type, a broken mesh, a missing image) prints one
-// line naming the file and the node or resource, and the rest still loads.
+// malformed file gives an error naming it, and nothing is printed; the
+// caller logs it. A bad part of a readable file (an unknown type, a broken
+// mesh, a missing image) is survived by the reader: it logs one line
+// ("[assets] error: <file>: node ...") naming the file and the node or
+// resource, and the rest still loads.
 // Saving is deterministic: the same tree gives the same bytes.
 #pragma once
 
@@ -21,14 +23,15 @@
 
 #include "engine/assets/packed_scene.h"
 #include "engine/core/node.h"
+#include "engine/core/result.h"
 
 namespace engine {
 
 // Reads a .glb; images inside it or next to it become textures.
-std::shared_ptr<const PackedScene> load_scene(const std::filesystem::path& path);
+Result<std::shared_ptr<const PackedScene>> load_scene(const std::filesystem::path& path);
 
 // Reads a packaged scene: "continents/africa/africa" → <content>/continents/africa/africa.glb.
-std::shared_ptr<const PackedScene> load_packaged_scene(std::string_view packaged_path);
+Result<std::shared_ptr<const PackedScene>> load_packaged_scene(std::string_view packaged_path);
 
 // The .glb bytes of a packed scene.
 std::vector<std::uint8_t> encode_scene_glb(const PackedScene& scene);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/assets/scene_file.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -21,7 +22,8 @@ void SceneLoader::start(SceneTree& tree, std::vector<std::string> packaged_paths
     std::vector<LoadedScene> results;
     results.reserve(paths.size());
     for (std::string& path : paths) {
-      auto scene = load_packaged_scene(path);
+      // A scene that cannot be read is named once, here, and handed over as null.
+      auto scene = value_or_log(load_packaged_scene(path), "assets");
       results.push_back({std::move(path), std::move(scene)});
       done_.fetch_add(1);
     }

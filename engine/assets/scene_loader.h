@@ -3,9 +3,9 @@
 // loading bar may read every frame; the results reach the main thread in
 // one completion call, run through SceneTree::call_deferred at the end of a
 // frame, in the order asked for (a scene that failed to load is null, after
-// its printed line). The tree must outlive the job: owners join (or destroy)
-// the loader before the tree goes. A loader destroyed before its completion
-// has run drops it, so the callback never reaches a freed owner.
+// one "[assets] error: ..." line naming it, logged by the worker). The tree must outlive the job: owners join
+// (or destroy) the loader before the tree goes. A loader destroyed before its completion has run drops it, so
+// the callback never reaches a freed owner.
 #pragma once
 
 #include <atomic>

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/core/context.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 
 namespace engine {
@@ -53,13 +54,13 @@ bool AudioServer::open(Device device, const std::string& device_name) {
   }
   if (al_)
     return true;
-  std::string error;
-  al_ = OpenALBackend::open(device_name, &error);
-  if (!al_) {
-    print_parts("Audio: ", error, ", playing on the null device");
+  Result<std::unique_ptr<OpenALBackend>> opened = OpenALBackend::open(device_name);
+  if (!opened) {
+    log_error("audio", opened.error().message(), ", playing on the null device");
     device_ = Device::Null;
     return false;
   }
+  al_ = std::move(opened).value();
   device_ = Device::OpenAL;
   al_->set_listener_gain(db_to_linear(buses_[0].volume_db));
   for (auto& [id, v] : voices_) {

@@ -30,9 +30,9 @@ class AudioServer : public ContextService {
   static AudioServer& get();
 
   // Switches to the device. OpenAL opens the named device (the default one
-  // when empty); when it cannot, one line is printed, the null device is used
-  // and false is returned, so the game runs on machines without sound. Sounds
-  // playing at the switch go on from where they were.
+  // when empty); when it cannot, one error line is logged, the null device
+  // is used and false is returned, so the game runs on machines without
+  // sound. Sounds playing at the switch go on from where they were.
   bool open(Device device, const std::string& device_name = "");
   // Back to the null device.
   void close();

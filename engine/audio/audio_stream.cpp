@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/audio/audio_decoders.h"
-#include "engine/core/print.h"
 
 namespace engine {
 
@@ -23,33 +22,30 @@ std::shared_ptr<AudioStream> make_audio_stream(std::vector<std::int16_t> samples
   return std::make_shared<AudioStream>(std::move(samples), channels, rate);
 }
 
-std::shared_ptr<const AudioStream> load_audio_stream(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    print_parts("Cannot open audio file: ", path.string());
-    return nullptr;
-  }
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    print_parts("Cannot read audio file: ", path.string());
-    return nullptr;
-  }
+namespace {
 
-  std::string error;
-  std::shared_ptr<AudioStream> stream;
-  const std::string_view view(bytes);
-  if (view.size() >= 12 && view.substr(0, 4) == "RIFF" && view.substr(8, 4) == "WAVE") {
-    stream = audio_detail::decode_wav(view, &error);
-  } else if (view.size() >= 4 && view.substr(0, 4) == "OggS") {
-    stream = audio_detail::decode_ogg(view, &error);
-  } else {
-    error = "neither WAV nor Ogg Vorbis";
-  }
-  if (!stream) {
-    print_parts("Bad audio file: ", path.string(), " (", error, ")");
-    return nullptr;
-  }
-  return stream;
+// The stream in the bytes, by their first bytes, or what is wrong with them.
+Result<std::shared_ptr<AudioStream>> decode(std::string_view bytes) {
+  if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE")
+    return audio_detail::decode_wav(bytes);
+  if (bytes.size() >= 4 && bytes.substr(0, 4) == "OggS")
+    return audio_detail::decode_ogg(bytes);
+  return fail("neither WAV nor Ogg Vorbis");
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const AudioStream>> load_audio_stream(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return fail("Cannot open audio file: " + path.string());
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad())
+    return fail("Cannot read audio file: " + path.string());
+  Result<std::shared_ptr<AudioStream>> stream = decode(bytes);
+  if (!stream)
+    return fail("Bad audio file: " + path.string() + " (" + stream.error().message() + ")");
+  return std::shared_ptr<const AudioStream>(std::move(stream).value());
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // interleaved) with its sample rate and loop flag, and the loaders that make
 // one from a WAV or Ogg Vorbis file. A stream is immutable once shared, so
 // players on any thread may hold it; loading touches no audio device, so the
-// asset worker may load streams. Needs engine/core for print.
+// asset worker may load streams. Loading and saving print nothing: a failure
+// comes back as an error naming the file. Needs engine/core for Result.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <memory>
 #include <vector>
+
+#include "engine/core/result.h"
 
 namespace engine {
 
@@ -41,16 +44,16 @@ class AudioStream {
 // Reads a WAV (PCM 8/16/24/32-bit or float) or Ogg Vorbis file, told apart by
 // its first bytes. A WAV with a loop in its "smpl" chunk, or an Ogg whose
 // comments say LOOP=1 or give LOOPSTART, loops. A missing or malformed file
-// prints one line naming it and gives nullptr.
-std::shared_ptr<const AudioStream> load_audio_stream(const std::filesystem::path& path);
+// gives an error naming it.
+Result<std::shared_ptr<const AudioStream>> load_audio_stream(const std::filesystem::path& path);
 
 // A stream from samples made in code (tests, the sound synthesiser). Still
 // mutable, so the caller may set loop before sharing it.
 std::shared_ptr<AudioStream> make_audio_stream(std::vector<std::int16_t> samples, int channels, int rate);
 
 // Writes the stream as a 16-bit PCM WAV (with a whole-stream "smpl" loop when
-// it loops); the same stream always gives the same bytes. Prints one line and
-// returns false when the file cannot be written.
-bool save_wav(const AudioStream& stream, const std::filesystem::path& path);
+// it loops); the same stream always gives the same bytes. An error names the
+// file when it cannot be written.
+Result<void> save_wav(const AudioStream& stream, const std::filesystem::path& path);
 
 }  // namespace engine

@@ -36,23 +36,18 @@ bool comments_ask_for_loop(stb_vorbis* v) {
 
 }  // namespace
 
-std::shared_ptr<AudioStream> decode_ogg(std::string_view bytes, std::string* error) {
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-    *error = "file too large";
-    return nullptr;
-  }
+Result<std::shared_ptr<AudioStream>> decode_ogg(std::string_view bytes) {
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+    return fail("file too large");
   int open_error = 0;
   stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                          static_cast<int>(bytes.size()), &open_error, nullptr);
-  if (!v) {
-    *error = "not a readable Vorbis stream (stb_vorbis error " + std::to_string(open_error) + ")";
-    return nullptr;
-  }
+  if (!v)
+    return fail("not a readable Vorbis stream (stb_vorbis error " + std::to_string(open_error) + ")");
   const stb_vorbis_info info = stb_vorbis_get_info(v);
   if (info.channels < 1 || info.sample_rate == 0 || info.sample_rate > 768000) {
     stb_vorbis_close(v);
-    *error = "bad channel count or sample rate";
-    return nullptr;
+    return fail("bad channel count or sample rate");
   }
   const int channels = std::min(info.channels, 2);
 

@@ -22,21 +22,24 @@ ALCcontext* as_context(void* p) {
   return static_cast<ALCcontext*>(p);
 }
 
+// "the default audio device" or "audio device 'name'", for error lines.
+std::string device_label(const std::string& device_name) {
+  return device_name.empty() ? "the default audio device" : "audio device '" + device_name + "'";
+}
+
 }  // namespace
 
-std::unique_ptr<OpenALBackend> OpenALBackend::open(const std::string& device_name, std::string* error) {
+Result<std::unique_ptr<OpenALBackend>> OpenALBackend::open(const std::string& device_name) {
   ALCdevice* device = alcOpenDevice(device_name.empty() ? nullptr : device_name.c_str());
-  if (!device) {
-    *error = device_name.empty() ? "no default audio device" : "no audio device named '" + device_name + "'";
-    return nullptr;
-  }
+  if (!device)
+    return fail(device_name.empty() ? "no default audio device"
+                                    : "no audio device named '" + device_name + "'");
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
-    *error = "cannot create an OpenAL context";
     if (context)
       alcDestroyContext(context);
     alcCloseDevice(device);
-    return nullptr;
+    return fail("cannot create an OpenAL context on " + device_label(device_name));
   }
   std::unique_ptr<OpenALBackend> backend(new OpenALBackend());
   backend->device_ = device;

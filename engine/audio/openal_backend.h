@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 class AudioStream;
@@ -19,8 +21,8 @@ class OpenALBackend {
   enum class SourceState { Stopped, Playing, Paused };
 
   // Opens the named device (the default one when empty) and makes its context
-  // current; nullptr with the reason in *error when either step fails.
-  static std::unique_ptr<OpenALBackend> open(const std::string& device_name, std::string* error);
+  // current; an error naming the device when either step fails.
+  static Result<std::unique_ptr<OpenALBackend>> open(const std::string& device_name);
   ~OpenALBackend();
   OpenALBackend(const OpenALBackend&) = delete;
   OpenALBackend& operator=(const OpenALBackend&) = delete;

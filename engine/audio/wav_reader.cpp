@@ -36,11 +36,9 @@ struct Format {
   int bits = 0;
 };
 
-std::optional<Format> parse_format(std::string_view chunk, std::string* error) {
-  if (chunk.size() < 16) {
-    *error = "fmt chunk too short";
-    return std::nullopt;
-  }
+Result<Format> parse_format(std::string_view chunk) {
+  if (chunk.size() < 16)
+    return fail("fmt chunk too short");
   Format f;
   f.code = read_u16(chunk, 0);
   f.channels = read_u16(chunk, 2);
@@ -49,30 +47,28 @@ std::optional<Format> parse_format(std::string_view chunk, std::string* error) {
   f.bits = read_u16(chunk, 14);
   if (f.code == kFormatExtensible) {
     // The real format code leads the sub-format GUID.
-    if (chunk.size() < 26) {
-      *error = "extensible fmt chunk too short";
-      return std::nullopt;
-    }
+    if (chunk.size() < 26)
+      return fail("extensible fmt chunk too short");
     f.code = read_u16(chunk, 24);
   }
   return f;
 }
 
-// The problem with a format this reader cannot decode, or nothing when it can.
-std::optional<std::string> unsupported(const Format& f) {
+// Whether this reader can decode the format, and why not.
+Result<void> check_supported(const Format& f) {
   if (f.channels != 1 && f.channels != 2)
-    return "unsupported channel count " + std::to_string(f.channels);
+    return fail("unsupported channel count " + std::to_string(f.channels));
   if (f.rate == 0 || f.rate > 768000)
-    return "bad sample rate " + std::to_string(f.rate);
+    return fail("bad sample rate " + std::to_string(f.rate));
   const bool pcm = f.code == kFormatPcm && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
   const bool flt = f.code == kFormatFloat && (f.bits == 32 || f.bits == 64);
   if (!pcm && !flt) {
-    return "unsupported encoding (format " + std::to_string(f.code) + ", " + std::to_string(f.bits) +
-           " bits)";
+    return fail("unsupported encoding (format " + std::to_string(f.code) + ", " + std::to_string(f.bits) +
+                " bits)");
   }
   if (f.block_align != f.channels * f.bits / 8)
-    return "block size does not match the format";
-  return std::nullopt;
+    return fail("block size does not match the format");
+  return {};
 }
 
 std::int16_t from_float(double v) {
@@ -112,7 +108,7 @@ std::int16_t convert(const unsigned char* p, const Format& f) {
 
 }  // namespace
 
-std::shared_ptr<AudioStream> decode_wav(std::string_view bytes, std::string* error) {
+Result<std::shared_ptr<AudioStream>> decode_wav(std::string_view bytes) {
   std::optional<std::string_view> fmt;
   std::optional<std::string_view> data;
   bool loops = false;
@@ -126,8 +122,7 @@ std::shared_ptr<AudioStream> decode_wav(std::string_view bytes, std::string* err
     if (id == "data") {
       data = bytes.substr(body, std::min(size, available));
     } else if (size > available) {
-      *error = "chunk '" + std::string(id) + "' runs past the end of the file";
-      return nullptr;
+      return fail("chunk '" + std::string(id) + "' runs past the end of the file");
     } else if (id == "fmt ") {
       fmt = bytes.substr(body, size);
     } else if (id == "smpl" && size >= 36) {
@@ -138,21 +133,15 @@ std::shared_ptr<AudioStream> decode_wav(std::string_view bytes, std::string* err
     at = body + size + (size & 1);  // chunks are padded to an even length
   }
 
-  if (!fmt) {
-    *error = "no fmt chunk";
-    return nullptr;
-  }
-  if (!data) {
-    *error = "no data chunk";
-    return nullptr;
-  }
-  const std::optional<Format> format = parse_format(*fmt, error);
+  if (!fmt)
+    return fail("no fmt chunk");
+  if (!data)
+    return fail("no data chunk");
+  const Result<Format> format = parse_format(*fmt);
   if (!format)
-    return nullptr;
-  if (auto problem = unsupported(*format)) {
-    *error = *problem;
-    return nullptr;
-  }
+    return format.error();
+  if (const Result<void> supported = check_supported(*format); !supported)
+    return supported.error();
 
   const std::size_t sample_bytes = static_cast<std::size_t>(format->bits / 8);
   const std::size_t frames = data->size() / static_cast<std::size_t>(format->block_align);

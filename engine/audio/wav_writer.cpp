@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/audio/audio_stream.h"
-#include "engine/core/print.h"
 
 namespace engine {
 namespace {
@@ -22,7 +21,7 @@ void put_u32(std::string& out, std::uint32_t v) {
 
 }  // namespace
 
-bool save_wav(const AudioStream& stream, const std::filesystem::path& path) {
+Result<void> save_wav(const AudioStream& stream, const std::filesystem::path& path) {
   const auto channels = static_cast<std::uint32_t>(stream.channels());
   const auto rate = static_cast<std::uint32_t>(stream.sample_rate());
   const auto data_bytes = static_cast<std::uint32_t>(stream.samples().size() * 2);
@@ -69,11 +68,9 @@ bool save_wav(const AudioStream& stream, const std::filesystem::path& path) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (file)
     file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  if (!file) {
-    print_parts("Cannot write audio file: ", path.string());
-    return false;
-  }
-  return true;
+  if (!file)
+    return fail("Cannot write audio file: " + path.string());
+  return {};
 }
 
 }  // namespace engine

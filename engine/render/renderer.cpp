@@ -448,7 +448,7 @@ std::shared_ptr<const Texture> Renderer::capture() const {
   }
   for (std::size_t i = 3; i < pixels.size(); i += 4)
     pixels[i] = 255;
-  return Texture::from_rgba8(w, h, std::move(pixels), "framebuffer");
+  return Texture::from_rgba8(w, h, std::move(pixels), "framebuffer").value();  // sized above
 }
 
 bool Renderer::screenshot_png(const std::filesystem::path& path) const {

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/core/file_io.h"
-#include "engine/core/print.h"
 #include "engine/scene/resource_id.h"
 
 // File-local decoder: other layers (the glTF loader) may carry their own copy of stb_image.
@@ -27,41 +26,35 @@ Texture::Texture(Private, int width, int height, std::vector<std::uint8_t> pixel
       srgb_(srgb),
       id_(next_resource_id()) {}
 
-std::shared_ptr<const Texture> Texture::load(const std::filesystem::path& path, bool srgb) {
+Result<std::shared_ptr<const Texture>> Texture::load(const std::filesystem::path& path, bool srgb) {
   const Result<std::string> bytes = read_text_file(path);
-  if (!bytes) {
-    print_parts("Texture: cannot open ", path.string());
-    return nullptr;
-  }
+  if (!bytes)
+    return fail("Texture: cannot open " + path.string());
   return load_from_memory(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
                           path.string(), srgb);
 }
 
-std::shared_ptr<const Texture> Texture::load_from_memory(std::span<const std::uint8_t> bytes,
-                                                         std::string name, bool srgb) {
-  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
-    print_parts("Texture: no image data in ", name);
-    return nullptr;
-  }
+Result<std::shared_ptr<const Texture>> Texture::load_from_memory(std::span<const std::uint8_t> bytes,
+                                                                 std::string name, bool srgb) {
+  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX))
+    return fail("Texture: no image data in " + name);
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (!data) {
-    print_parts("Texture: cannot decode ", name, ": ", stbi_failure_reason());
-    return nullptr;
-  }
+  if (!data)
+    return fail("Texture: cannot decode " + name + ": " + stbi_failure_reason());
   std::vector<std::uint8_t> pixels(data,
                                    data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   stbi_image_free(data);
   return std::make_shared<const Texture>(Private{}, w, h, std::move(pixels), std::move(name), srgb);
 }
 
-std::shared_ptr<const Texture> Texture::from_rgba8(int width, int height, std::vector<std::uint8_t> pixels,
-                                                   std::string name, bool srgb) {
+Result<std::shared_ptr<const Texture>> Texture::from_rgba8(int width, int height,
+                                                           std::vector<std::uint8_t> pixels, std::string name,
+                                                           bool srgb) {
   if (width <= 0 || height <= 0 ||
       pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-    print_parts("Texture: ", name, " has ", std::to_string(pixels.size()), " bytes, not ",
-                std::to_string(width), "x", std::to_string(height), " RGBA");
-    return nullptr;
+    return fail("Texture: " + name + " has " + std::to_string(pixels.size()) + " bytes, not " +
+                std::to_string(width) + "x" + std::to_string(height) + " RGBA");
   }
   return std::make_shared<const Texture>(Private{}, width, height, std::move(pixels), std::move(name), srgb);
 }

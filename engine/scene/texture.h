@@ -1,7 +1,8 @@
 // Texture: decoded image pixels (RGBA, 8 bits a channel, top row first),
 // immutable once made and shared between materials and threads. Decoding
 // uses stb_image. The renderer uploads each texture to the GPU when it first
-// draws it, keyed by id(); nothing here touches GL.
+// draws it, keyed by id(); nothing here touches GL. The factories print
+// nothing: a failure is an error naming the file or the texture.
 #pragma once
 
 #include <array>
@@ -12,21 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 class Texture {
   struct Private {};
 
  public:
-  // Decodes an image file; a missing or unreadable file prints one line and gives nullptr.
+  // Decodes an image file; an error names a missing or undecodable file.
   // srgb marks colour data (decoded to linear on sampling); false is for data maps.
-  static std::shared_ptr<const Texture> load(const std::filesystem::path& path, bool srgb = true);
+  static Result<std::shared_ptr<const Texture>> load(const std::filesystem::path& path, bool srgb = true);
   // Decodes an encoded image (PNG, JPEG...) held in memory, e.g. embedded in a scene asset.
-  static std::shared_ptr<const Texture> load_from_memory(std::span<const std::uint8_t> bytes,
-                                                         std::string name, bool srgb = true);
-  // Wraps ready RGBA8 pixels (width × height × 4 bytes); a size mismatch prints a line and gives nullptr.
-  static std::shared_ptr<const Texture> from_rgba8(int width, int height, std::vector<std::uint8_t> pixels,
-                                                   std::string name, bool srgb = true);
+  static Result<std::shared_ptr<const Texture>> load_from_memory(std::span<const std::uint8_t> bytes,
+                                                                 std::string name, bool srgb = true);
+  // Wraps ready RGBA8 pixels (width × height × 4 bytes); an error names a size mismatch.
+  static Result<std::shared_ptr<const Texture>> from_rgba8(int width, int height,
+                                                           std::vector<std::uint8_t> pixels, std::string name,
+                                                           bool srgb = true);
 
   // Made only through the factories above (the tag keeps the constructor to them).
   Texture(Private, int width, int height, std::vector<std::uint8_t> pixels, std::string name, bool srgb);

@@ -15,6 +15,7 @@
 #include "engine/scene/png_encode.h"
 #include "glb_builder.h"
 #include "scene_fixture.h"
+#include "tests/support/loaded_scene.h"
 
 namespace engine {
 namespace {
@@ -40,7 +41,7 @@ class GeneratedTextures : public ::testing::Test {
  protected:
   void SetUp() override {
     set_generated_dir(dir.path());
-    const auto ocean = Texture::from_rgba8(2, 1, {0, 10, 60, 255, 5, 20, 90, 255}, "ocean");
+    const auto ocean = Texture::from_rgba8(2, 1, {0, 10, 60, 255, 5, 20, 90, 255}, "ocean").value();
     testing::write_bytes(dir / "ocean.png", encode_png(*ocean));
     scene_ = dir / "globe.glb";
     testing::write_bytes(scene_, globe_file());
@@ -86,11 +87,12 @@ class GeneratedTextures : public ::testing::Test {
 
 TEST_F(GeneratedTextures, LoadedFromTheGeneratedFolderAndAMissingOneIsOneLine) {
   PrintCapture capture;
-  const auto scene = load_scene(scene_);
+  const auto scene = testing::loaded_scene(scene_);
   ASSERT_NE(scene, nullptr);
   ASSERT_EQ(capture.lines().size(), 1u);
-  EXPECT_NE(capture.lines()[0].find("globe.glb: material lost"), std::string::npos) << capture.lines()[0];
-  EXPECT_NE(capture.lines()[0].find((dir / "missing.png").string()), std::string::npos) << capture.lines()[0];
+  EXPECT_EQ(capture.lines()[0], "[assets] error: " + scene_.string() + ": material lost: generated texture " +
+                                    (dir / "missing.png").string() +
+                                    " is missing; the material has no texture");
 
   const auto ocean = material_of<ShaderMaterial>(*scene, "Sphere002");
   ASSERT_NE(ocean, nullptr);
@@ -115,7 +117,7 @@ TEST_F(GeneratedTextures, SavingNamesTheFileAndEmbedsNoPixels) {
   std::shared_ptr<const PackedScene> scene;
   {
     PrintCapture quiet;
-    scene = load_scene(scene_);
+    scene = testing::loaded_scene(scene_);
   }
   ASSERT_NE(scene, nullptr);
   const std::vector<std::uint8_t> bytes = encode_scene_glb(*scene);
@@ -135,7 +137,7 @@ TEST_F(GeneratedTextures, SavingNamesTheFileAndEmbedsNoPixels) {
   // Read back, the saved scene finds its textures the same way.
   testing::write_bytes(dir / "again.glb", bytes);
   PrintCapture capture;
-  const auto again = load_scene(dir / "again.glb");
+  const auto again = testing::loaded_scene(dir / "again.glb");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(capture.lines().size(), 1u);
   const auto ocean = material_of<ShaderMaterial>(*again, "Sphere002");
@@ -146,12 +148,12 @@ TEST_F(GeneratedTextures, SavingNamesTheFileAndEmbedsNoPixels) {
 TEST_F(GeneratedTextures, AMaterialBoundInCodeSavesLikeALoadedOne) {
   auto clouds = std::make_shared<StandardMaterial3D>();
   clouds->set_name("clouds");
-  EXPECT_TRUE(bind_generated_texture(clouds, {"ocean.png"}));
+  EXPECT_TRUE(bind_generated_texture(clouds, {"ocean.png"}).ok());
   ASSERT_NE(clouds->albedo_texture(), nullptr);
   EXPECT_EQ(generated_texture_of(*clouds), GeneratedTexture{"ocean.png"});
 
   auto ocean = std::make_shared<ShaderMaterial>("ocean");
-  EXPECT_TRUE(bind_generated_texture(ocean, {"ocean.png"}));
+  EXPECT_TRUE(bind_generated_texture(ocean, {"ocean.png"}).ok());
   EXPECT_NE(texture_parameter(*ocean, kGeneratedTextureParameter), nullptr);
 
   Node3D root("earth");
@@ -171,9 +173,23 @@ TEST_F(GeneratedTextures, AMaterialBoundInCodeSavesLikeALoadedOne) {
   }
 }
 
+TEST_F(GeneratedTextures, AMissingFileIsAnErrorAndTheBindingIsStillKept) {
+  auto lost = std::make_shared<StandardMaterial3D>();
+  lost->set_albedo_texture(testing::checker_texture());
+  PrintCapture capture;
+  const Result<void> bound = bind_generated_texture(lost, {"missing.png"});
+  ASSERT_FALSE(bound.ok());
+  EXPECT_NE(bound.error().message().find((dir / "missing.png").string()), std::string::npos)
+      << bound.error().message();
+  EXPECT_TRUE(capture.lines().empty());
+  // The slot is emptied, and saving still names the file the build will make.
+  EXPECT_EQ(lost->albedo_texture(), nullptr);
+  EXPECT_EQ(generated_texture_of(*lost), GeneratedTexture{"missing.png"});
+}
+
 TEST_F(GeneratedTextures, ATextureSetOverTheGeneratedOneIsSavedAsItself) {
   auto clouds = std::make_shared<StandardMaterial3D>();
-  ASSERT_TRUE(bind_generated_texture(clouds, {"ocean.png"}));
+  ASSERT_TRUE(bind_generated_texture(clouds, {"ocean.png"}).ok());
   clouds->set_albedo_texture(testing::checker_texture());
   EXPECT_EQ(generated_texture_of(*clouds), std::nullopt);
 

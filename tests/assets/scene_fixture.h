@@ -44,7 +44,8 @@ inline ::testing::AssertionResult near(const Transform& a, const Transform& b, d
 // The 2×2 texture of the textured surface: four distinct texels, one half transparent.
 inline std::shared_ptr<const Texture> checker_texture() {
   return Texture::from_rgba8(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128, 255, 255, 255, 255},
-                             "checker.png");
+                             "checker.png")
+      .value();
 }
 
 // Two surfaces: one with vertex colours on a blended, double-sided

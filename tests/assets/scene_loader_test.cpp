@@ -39,10 +39,15 @@ TEST_F(ScratchContent, PackagedPathsNameFilesInTheContentFolder) {
   EXPECT_EQ(packaged_file("data/misc.res"), dir / "data/misc.res");
   package("continents/africa/africa");
   EXPECT_TRUE(std::filesystem::exists(dir / "continents/africa/africa.glb"));
-  auto scene = load_packaged_scene("continents/africa/africa");
-  ASSERT_NE(scene, nullptr);
+  auto loaded = load_packaged_scene("continents/africa/africa");
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message();
+  const auto& scene = *loaded;
   EXPECT_EQ(scene->nodes()[0].name, "africa");
   EXPECT_EQ(scene->source(), (dir / "continents/africa/africa.glb").string());
+  const auto missing = load_packaged_scene("continents/atlantis/atlantis");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message(),
+            "Cannot open scene " + (dir / "continents/atlantis/atlantis.glb").string());
 }
 
 TEST_F(ScratchContent, LoadsOnAWorkerAndHandsOverOnTheMainThread) {
@@ -78,7 +83,9 @@ TEST_F(ScratchContent, LoadsOnAWorkerAndHandsOverOnTheMainThread) {
   for (std::size_t i = 0; i < asked.size(); ++i)
     EXPECT_EQ(results[i].path, asked[i]);
   EXPECT_EQ(results[1].scene, nullptr);
-  EXPECT_TRUE(capture.contains("Cannot open scene " + (dir / "continents/atlantis/atlantis.glb").string()));
+  // Said once, by the worker, naming the file.
+  EXPECT_EQ(capture.lines(), std::vector<std::string>{"[assets] error: Cannot open scene " +
+                                                      (dir / "continents/atlantis/atlantis.glb").string()});
   for (const LoadedScene& r : results) {
     if (!r.scene)
       continue;

@@ -1,7 +1,8 @@
 // Reading files our writer does not make: other tools' glTF (strips,
 // normalised colours, hull points in extras or from a triangle mesh, several
-// roots, images beside the file) and bad data, which prints one line naming
-// the file and the node and still gives what can be given.
+// roots, images beside the file) and bad data: a file that gives no scene is
+// an error naming it, and a bad part of one that does is logged once naming
+// the file and the node while the rest is still given.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "engine/scene/png_encode.h"
 #include "glb_builder.h"
 #include "scene_fixture.h"
+#include "tests/support/loaded_scene.h"
 
 namespace engine {
 namespace {
@@ -83,7 +85,7 @@ class ForeignFile : public ::testing::Test {
 
     testing::write_bytes(dir / "foreign.glb", b.bytes());
     testing::write_bytes(dir / "checker.png", encode_png(*testing::checker_texture()));
-    scene = load_scene(dir / "foreign.glb");
+    scene = testing::loaded_scene(dir / "foreign.glb");
     ASSERT_NE(scene, nullptr);
     root = scene->instantiate();
   }
@@ -171,29 +173,37 @@ TEST_F(ForeignFile, BadExtrasArePrintedOnceNamingFileAndNode) {
   EXPECT_EQ(capture.lines().size(), 3u);
 }
 
-TEST(BadSceneFile, MissingOrBrokenFilesPrintOneLineAndGiveNull) {
+TEST(BadSceneFile, MissingOrBrokenFilesAreAnErrorNamingThemAndPrintNothing) {
   TempDir dir;
   ASSERT_TRUE(save_scene_glb(*testing::reference_scene(), dir / "good.glb"));
   const std::vector<std::uint8_t> good = testing::file_bytes(dir / "good.glb");
   const std::string garbage = "this is not a scene";
+  const std::string unreadable = ": not a readable glTF binary: ";
   const struct {
     std::string file;
     std::vector<std::uint8_t> bytes;  // none: do not create the file
+    std::string why;                  // after the file's path, or before it when missing
   } cases[] = {
-      {"missing.glb", {}},
-      {"half.glb", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}},
-      {"header_only.glb", {good.begin(), good.begin() + 10}},
-      {"no_binary_chunk.glb", {good.begin(), good.end() - static_cast<std::ptrdiff_t>(good.size() / 4)}},
-      {"text.glb", {garbage.begin(), garbage.end()}},
-      {"empty.glb", {}},
+      {"missing.glb", {}, "Cannot open scene "},
+      {"half.glb", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}, unreadable},
+      {"header_only.glb", {good.begin(), good.begin() + 10}, unreadable},
+      {"no_binary_chunk.glb",
+       {good.begin(), good.end() - static_cast<std::ptrdiff_t>(good.size() / 4)},
+       unreadable},
+      {"text.glb", {garbage.begin(), garbage.end()}, unreadable},
+      {"empty.glb", {}, unreadable},
+      {"no_nodes.glb", GlbBuilder().bytes(), ": the scene has no nodes"},
   };
   for (const auto& c : cases) {
+    const std::string path = (dir / c.file).string();
     if (c.file != "missing.glb")
       testing::write_bytes(dir / c.file, c.bytes);
     PrintCapture capture;
-    EXPECT_EQ(load_scene(dir / c.file), nullptr) << c.file;
-    ASSERT_EQ(capture.lines().size(), 1u) << c.file;
-    EXPECT_NE(capture.lines()[0].find(c.file), std::string::npos) << capture.lines()[0];
+    const auto scene = load_scene(dir / c.file);
+    ASSERT_FALSE(scene.ok()) << c.file;
+    const std::string& message = scene.error().message();
+    EXPECT_EQ(message.rfind(c.file == "missing.glb" ? c.why + path : path + c.why, 0), 0u) << message;
+    EXPECT_TRUE(capture.lines().empty()) << c.file;
   }
 }
 
@@ -217,7 +227,7 @@ TEST(BadSceneFile, AnAccessorPastItsBufferDropsTheSurfaceNotTheScene) {
   TempDir dir;
   testing::write_bytes(dir / "torn.glb", b.bytes());
   PrintCapture capture;
-  auto scene = load_scene(dir / "torn.glb");
+  auto scene = testing::loaded_scene(dir / "torn.glb");
   ASSERT_NE(scene, nullptr);
   ASSERT_EQ(capture.lines().size(), 1u);
   EXPECT_NE(capture.lines()[0].find("torn.glb"), std::string::npos);
@@ -226,6 +236,62 @@ TEST(BadSceneFile, AnAccessorPastItsBufferDropsTheSurfaceNotTheScene) {
   auto* node = dynamic_cast<MeshInstance3D*>(root.get());
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->mesh()->surface_count(), 0);
+}
+
+TEST(BadSceneFile, EachBrokenPrimitiveIsSkippedWithALineSayingWhy) {
+  GlbBuilder b;
+  const int triangle = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3", 3);
+  const int flat = b.floats({0, 0, 1, 0, 0, 1}, "VEC2", 3);
+  const int four = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, "VEC3", 4);
+  const int triples = b.accessor<std::uint16_t>({0, 1, 2}, 5123, "VEC3", 1);
+  const int past_end = b.accessor<std::uint16_t>({0, 1, 5}, 5123, "SCALAR", 3);
+  // One sparse value for vertex 7 of three.
+  const int sparse = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3", 3);
+  b.accessor<std::uint16_t>({7, 0}, 5123, "SCALAR", 1);
+  const std::size_t sparse_indices = b.doc["bufferViews"].size() - 1;
+  b.floats({9, 9, 9}, "VEC3", 1);
+  b.doc["accessors"][static_cast<std::size_t>(sparse)]["sparse"] = {
+      {"count", 1},
+      {"indices", {{"bufferView", sparse_indices}, {"componentType", 5123}}},
+      {"values", {{"bufferView", b.doc["bufferViews"].size() - 1}}}};
+  const struct {
+    Json primitive;
+    std::string why;
+  } cases[] = {
+      {{{"attributes", {{"POSITION", triangle}}}, {"mode", 1}}, "lines are not drawn"},
+      {{{"attributes", {{"NORMAL", triangle}}}}, "no POSITION"},
+      {{{"attributes", {{"POSITION", flat}}}}, "POSITION has the wrong type"},
+      {{{"attributes", {{"POSITION", triangle}, {"NORMAL", four}}}}, "attributes of different lengths"},
+      {{{"attributes", {{"POSITION", triangle}}}, {"indices", triples}}, "indices are not scalars"},
+      {{{"attributes", {{"POSITION", triangle}}}, {"indices", past_end}}, "an index past the last vertex"},
+      {{{"attributes", {{"POSITION", four}}}}, "a triangle list not in threes"},
+      {{{"attributes", {{"POSITION", triangle}, {"TEXCOORD_0", 99}}}}, "accessor 99 does not exist"},
+      {{{"attributes", {{"POSITION", sparse}}}},
+       "accessor " + std::to_string(sparse) + ": a sparse index past the accessor's end"},
+  };
+  Json primitives = Json::array({{{"attributes", {{"POSITION", triangle}}}}});  // the one that draws
+  for (const auto& c : cases)
+    primitives.push_back(c.primitive);
+  b.add("meshes", {{"name", "broken"}, {"primitives", primitives}});
+  b.add("nodes", {{"name", "broken_node"}, {"mesh", 0}});
+  b.add("scenes", {{"nodes", {0}}});
+  TempDir dir;
+  const std::filesystem::path file = dir / "broken.glb";
+  testing::write_bytes(file, b.bytes());
+
+  PrintCapture capture;
+  auto scene = testing::loaded_scene(file);
+  ASSERT_NE(scene, nullptr);
+  auto root = scene->instantiate();
+  auto* node = dynamic_cast<MeshInstance3D*>(root.get());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->mesh()->surface_count(), 1);
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    expected.push_back("[assets] error: " + file.string() + ": mesh broken: primitive " +
+                       std::to_string(i + 1) + ": " + cases[i].why + "; skipped");
+  }
+  EXPECT_EQ(capture.lines(), expected);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/assets/scene_file.h"
 #include "engine/core/print.h"
 #include "scene_fixture.h"
+#include "tests/support/loaded_scene.h"
 
 namespace engine {
 namespace {
@@ -21,7 +22,7 @@ class RoundTrip : public ::testing::Test {
     original = testing::reference_scene();
     ASSERT_TRUE(save_scene_glb(*original, dir / "scene.glb", testing::reference_meta()));
     PrintCapture quiet;
-    packed = load_scene(dir / "scene.glb");
+    packed = testing::loaded_scene(dir / "scene.glb");
     ASSERT_NE(packed, nullptr);
     EXPECT_TRUE(quiet.lines().empty()) << quiet.lines().front();
     loaded = packed->instantiate();
@@ -246,7 +247,7 @@ TEST_F(RoundTrip, SavingIsDeterministic) {
 TEST_F(RoundTrip, ALoadedSceneSavesAgainUnchanged) {
   // The tools' path: load, instance, save. Reading back the second file gives the same tree again.
   ASSERT_TRUE(save_scene_glb(*loaded, dir / "resaved.glb", packed->meta_table()));
-  auto again = load_scene(dir / "resaved.glb");
+  auto again = testing::loaded_scene(dir / "resaved.glb");
   ASSERT_NE(again, nullptr);
   std::unique_ptr<Node> tree = again->instantiate();
   expect_same_tree(*original, *tree);

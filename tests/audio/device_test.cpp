@@ -110,7 +110,8 @@ TEST_F(DeviceTest, UnopenableDeviceFallsBackToNull) {
   EXPECT_FALSE(audio.open(AudioServer::Device::OpenAL, "no such sound card"));
   EXPECT_EQ(audio.device(), AudioServer::Device::Null);
   ASSERT_EQ(capture.lines().size(), 1u);
-  EXPECT_NE(capture.lines()[0].find("no such sound card"), std::string::npos) << capture.lines()[0];
+  EXPECT_EQ(capture.lines()[0],
+            "[audio] error: no audio device named 'no such sound card', playing on the null device");
 
   // Sound logic goes on exactly as before the attempt.
   tree.run_ticks(45);

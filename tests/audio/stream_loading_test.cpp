@@ -1,6 +1,6 @@
 // Reading sound files: WAV bytes built here by hand (independently of the
 // engine's writer), the committed Ogg Vorbis fixture, and files that must be
-// refused with one line naming them.
+// refused with an error naming them and saying why, printing nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +59,14 @@ class StreamLoadingTest : public ::testing::Test {
     const fs::path path = dir / name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
+  }
+
+  // The stream in the file; a file that cannot be read fails the test with its error.
+  static std::shared_ptr<const AudioStream> load(const fs::path& path) {
+    auto stream = load_audio_stream(path);
+    if (!stream)
+      ADD_FAILURE() << stream.error().message();
+    return stream.value_or(nullptr);
   }
 
   const engine::testing::TempDir dir{"audio"};
@@ -129,7 +137,7 @@ TEST_F(StreamLoadingTest, WavEncodingsDecodeTo16Bit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PrintCapture capture;
-    auto stream = load_audio_stream(write(std::string(c.name) + ".wav", c.file));
+    auto stream = load(write(std::string(c.name) + ".wav", c.file));
     ASSERT_NE(stream, nullptr);
     EXPECT_TRUE(capture.lines().empty());
     EXPECT_EQ(stream->channels(), c.channels);
@@ -144,7 +152,7 @@ TEST_F(StreamLoadingTest, WavLengthAndLoopMarker) {
   const std::string one_loop = u32(1);
   std::copy(one_loop.begin(), one_loop.end(), smpl.begin() + 28);
   const std::string pcm(8000 * 2 * 2, '\0');  // 2 s of mono 16-bit at 8 kHz
-  auto looped = load_audio_stream(write(
+  auto looped = load(write(
       "loop.wav", riff(chunk("fmt ", fmt_body(1, 1, 8000, 16)) + chunk("data", pcm) + chunk("smpl", smpl))));
   ASSERT_NE(looped, nullptr);
   EXPECT_TRUE(looped->loop);
@@ -152,50 +160,61 @@ TEST_F(StreamLoadingTest, WavLengthAndLoopMarker) {
   EXPECT_DOUBLE_EQ(looped->length(), 2.0);
 
   std::string no_loops(36, '\0');
-  auto plain = load_audio_stream(write("plain.wav", riff(chunk("fmt ", fmt_body(1, 1, 8000, 16)) +
-                                                         chunk("data", pcm) + chunk("smpl", no_loops))));
+  auto plain = load(write("plain.wav", riff(chunk("fmt ", fmt_body(1, 1, 8000, 16)) + chunk("data", pcm) +
+                                            chunk("smpl", no_loops))));
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(plain->loop);
 }
 
-TEST_F(StreamLoadingTest, BadFilesGiveNullAndOneLineNamingThem) {
+TEST_F(StreamLoadingTest, BadFilesAreRefusedWithAnErrorNamingThemAndWhy) {
   const std::string fmt16 = chunk("fmt ", fmt_body(1, 1, 8000, 16));
   const std::string data = chunk("data", u16(1) + u16(2));
   std::string bad_align = fmt_body(1, 2, 8000, 16);
   bad_align[12] = 3;
-  const std::pair<const char*, std::string> cases[] = {
-      {"text.wav", "just some text, not a sound"},
-      {"empty.wav", ""},
-      {"no_fmt.wav", riff(data)},
-      {"no_data.wav", riff(fmt16)},
-      {"short_fmt.wav", riff(chunk("fmt ", u16(1) + u16(1)) + data)},
-      {"fmt_past_end.wav", riff("fmt " + u32(400) + fmt_body(1, 1, 8000, 16))},
-      {"three_channels.wav", riff(chunk("fmt ", fmt_body(1, 3, 8000, 16)) + data)},
-      {"twelve_bits.wav", riff(chunk("fmt ", fmt_body(1, 1, 8000, 12)) + data)},
-      {"adpcm.wav", riff(chunk("fmt ", fmt_body(2, 1, 8000, 16)) + data)},
-      {"zero_rate.wav", riff(chunk("fmt ", fmt_body(1, 1, 0, 16)) + data)},
-      {"bad_block_align.wav", riff(chunk("fmt ", bad_align) + data)},
-      {"not_vorbis.ogg", "OggS" + std::string(200, '\x01')},
+  const struct {
+    const char* name;
+    std::string content;
+    const char* why;
+  } cases[] = {
+      {"text.wav", "just some text, not a sound", "neither WAV nor Ogg Vorbis"},
+      {"empty.wav", "", "neither WAV nor Ogg Vorbis"},
+      {"no_fmt.wav", riff(data), "no fmt chunk"},
+      {"no_data.wav", riff(fmt16), "no data chunk"},
+      {"short_fmt.wav", riff(chunk("fmt ", u16(1) + u16(1)) + data), "fmt chunk too short"},
+      {"fmt_past_end.wav", riff("fmt " + u32(400) + fmt_body(1, 1, 8000, 16)),
+       "chunk 'fmt ' runs past the end of the file"},
+      {"three_channels.wav", riff(chunk("fmt ", fmt_body(1, 3, 8000, 16)) + data),
+       "unsupported channel count 3"},
+      {"twelve_bits.wav", riff(chunk("fmt ", fmt_body(1, 1, 8000, 12)) + data),
+       "unsupported encoding (format 1, 12 bits)"},
+      {"adpcm.wav", riff(chunk("fmt ", fmt_body(2, 1, 8000, 16)) + data), "unsupported encoding (format 2"},
+      {"zero_rate.wav", riff(chunk("fmt ", fmt_body(1, 1, 0, 16)) + data), "bad sample rate 0"},
+      {"bad_block_align.wav", riff(chunk("fmt ", bad_align) + data), "block size does not match"},
+      {"not_vorbis.ogg", "OggS" + std::string(200, '\x01'), "not a readable Vorbis stream"},
   };
-  for (const auto& [name, content] : cases) {
-    SCOPED_TRACE(name);
-    const fs::path path = write(name, content);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = write(c.name, c.content);
     PrintCapture capture;
-    EXPECT_EQ(load_audio_stream(path), nullptr);
-    ASSERT_EQ(capture.lines().size(), 1u);
-    EXPECT_NE(capture.lines()[0].find(path.string()), std::string::npos) << capture.lines()[0];
+    const auto stream = load_audio_stream(path);
+    ASSERT_FALSE(stream.ok());
+    EXPECT_EQ(stream.error().message().rfind("Bad audio file: " + path.string() + " (", 0), 0u)
+        << stream.error().message();
+    EXPECT_NE(stream.error().message().find(c.why), std::string::npos) << stream.error().message();
+    EXPECT_TRUE(capture.lines().empty());
   }
 
   PrintCapture capture;
-  EXPECT_EQ(load_audio_stream(dir / "missing.ogg"), nullptr);
-  ASSERT_EQ(capture.lines().size(), 1u);
-  EXPECT_NE(capture.lines()[0].find("missing.ogg"), std::string::npos);
+  const auto missing = load_audio_stream(dir / "missing.ogg");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message(), "Cannot open audio file: " + (dir / "missing.ogg").string());
+  EXPECT_TRUE(capture.lines().empty());
 }
 
 TEST_F(StreamLoadingTest, OggVorbisFixture) {
   // Half a second of stereo at 22.05 kHz: 440 Hz left, 660 Hz right, peak 12000,
   // tagged LOOPSTART=0 (made with `oggenc -q 0 -c LOOPSTART=0` from a synthesised WAV).
-  auto stream = load_audio_stream(fs::path(DRIFT_TEST_FIXTURES) / "tone_stereo_loop.ogg");
+  auto stream = load(fs::path(DRIFT_TEST_FIXTURES) / "tone_stereo_loop.ogg");
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(stream->channels(), 2);
   EXPECT_EQ(stream->sample_rate(), 22050);
@@ -222,11 +241,11 @@ TEST_F(StreamLoadingTest, SavedWavReadsBackTheSame) {
   stream->loop = true;
   const fs::path a = dir / "a.wav";
   const fs::path b = dir / "b.wav";
-  ASSERT_TRUE(save_wav(*stream, a));
-  ASSERT_TRUE(save_wav(*stream, b));
+  ASSERT_TRUE(save_wav(*stream, a).ok());
+  ASSERT_TRUE(save_wav(*stream, b).ok());
   EXPECT_EQ(testing::file_text(a), testing::file_text(b));  // the content build must be reproducible
 
-  auto back = load_audio_stream(a);
+  auto back = load(a);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->samples(), stream->samples());
   EXPECT_EQ(back->channels(), 2);
@@ -234,12 +253,17 @@ TEST_F(StreamLoadingTest, SavedWavReadsBackTheSame) {
   EXPECT_TRUE(back->loop);
 
   stream->loop = false;
-  ASSERT_TRUE(save_wav(*stream, a));
-  EXPECT_FALSE(load_audio_stream(a)->loop);
+  ASSERT_TRUE(save_wav(*stream, a).ok());
+  auto plain = load(a);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->loop);
 
   PrintCapture capture;
-  EXPECT_FALSE(save_wav(*stream, dir / "no_such_dir" / "c.wav"));
-  EXPECT_EQ(capture.lines().size(), 1u);
+  const fs::path unwritable = dir / "no_such_dir" / "c.wav";
+  const Result<void> saved = save_wav(*stream, unwritable);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error().message(), "Cannot write audio file: " + unwritable.string());
+  EXPECT_TRUE(capture.lines().empty());
 }
 
 }  // namespace

@@ -474,9 +474,10 @@ TEST_F(GlobalTest, ANewGameWithoutAWorldSceneKeepsTheOldWorld) {
   EXPECT_FALSE(tree_.paused());
   EXPECT_FALSE(console_.contains("Wait to finish done!"));
   const std::vector<std::string> said = lines_starting("[game] error: ");
-  ASSERT_EQ(said.size(), 1u);
-  EXPECT_NE(said[0].find("new game could not start"), std::string::npos) << said[0];
-  EXPECT_NE(said[0].find("the old world stays"), std::string::npos) << said[0];
+  // One line, with the loader's reason in it.
+  EXPECT_EQ(said,
+            (std::vector<std::string>{"[game] error: A new game could not start (Cannot open scene " +
+                                      (dir_ / "universe/universe.glb").string() + "); the old world stays"}));
 }
 
 }  // namespace

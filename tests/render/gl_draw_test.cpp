@@ -35,7 +35,7 @@ int to_byte(float linear) {
 }
 
 std::shared_ptr<const Texture> flat_texture(std::uint8_t grey) {
-  return Texture::from_rgba8(2, 2, std::vector<std::uint8_t>(16, grey), "flat grey");
+  return Texture::from_rgba8(2, 2, std::vector<std::uint8_t>(16, grey), "flat grey").value();
 }
 
 class GlDraw : public WindowTest {
@@ -56,7 +56,7 @@ class GlDraw : public WindowTest {
 
     globe_material_ = std::make_shared<StandardMaterial3D>();
     auto earth = Texture::load("/usr/share/xplanet/images/earth.jpg");
-    globe_material_->set_albedo_texture(earth ? earth : flat_texture(160));
+    globe_material_->set_albedo_texture(earth ? *earth : flat_texture(160));
     globe_ = root->make_child<MeshInstance3D>("earth");
     globe_->set_mesh(make_uv_sphere(1, 64, 32));
     globe_->set_surface_override_material(0, globe_material_);
@@ -199,7 +199,7 @@ TEST_F(GlDraw, GlobeSceneWithCloudsAndStars) {
     }
   }
   auto clouds_material = std::make_shared<StandardMaterial3D>();
-  clouds_material->set_albedo_texture(Texture::from_rgba8(128, 64, cloud_pixels, "clouds"));
+  clouds_material->set_albedo_texture(Texture::from_rgba8(128, 64, cloud_pixels, "clouds").value());
   clouds_material->set_transparency(Transparency::Alpha);
   auto* clouds = tree_.root()->make_child<MeshInstance3D>("clouds");
   clouds->set_mesh(make_uv_sphere(10.15, 96, 48));
@@ -323,8 +323,9 @@ TEST_F(GlDraw, ScreenshotPngMatchesTheFramebuffer) {
   std::filesystem::remove(path);
   auto image = draw();
   ASSERT_TRUE(renderer_->screenshot_png(path));
-  auto png = Texture::load(path);
-  ASSERT_NE(png, nullptr);
+  auto read = Texture::load(path);
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  const auto& png = *read;
   ASSERT_EQ(png->width(), image->width());
   ASSERT_EQ(png->height(), image->height());
   // Rows run top to bottom in both: the grey quad sits in the upper right of each.

@@ -15,7 +15,7 @@ namespace {
 
 TEST(ShaderMaterial, ParametersOfEveryKindRoundTrip) {
   ShaderMaterial m("ocean");
-  auto tex = Texture::from_rgba8(1, 1, {1, 2, 3, 4}, "dot");
+  auto tex = Texture::from_rgba8(1, 1, {1, 2, 3, 4}, "dot").value();
   const std::vector<std::pair<std::string, ShaderValue>> cases = {
       {"shockwave_radius", 24.0},
       {"offset", glm::dvec2(1, -2)},

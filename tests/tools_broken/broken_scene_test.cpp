@@ -17,6 +17,7 @@
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/rigid_body_3d.h"
 #include "tests/support/file_text.h"
+#include "tests/support/loaded_scene.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools_broken/test_land.h"
 #include "tools/broken/broken_scenes.h"
@@ -110,7 +111,7 @@ TEST(ModelledBrokenScene, SouthAmericaOneReadsBackWholeAndInPlace) {
   EXPECT_EQ(file, dir.path() / "continents" / "south_america" / "south_america_broken_1.glb");
   ASSERT_TRUE(engine::save_scene_glb(*scene, file));
 
-  const auto packed = engine::load_scene(file);
+  const auto packed = engine::testing::loaded_scene(file);
   ASSERT_NE(packed, nullptr);
   const std::unique_ptr<engine::Node> loaded = packed->instantiate();
   const auto* root = dynamic_cast<const engine::RigidBody3D*>(loaded.get());

@@ -14,6 +14,7 @@
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/rigid_body_3d.h"
 #include "tests/support/file_text.h"
+#include "tests/support/loaded_scene.h"
 #include "tests/tools_generator/slab_fixture.h"
 #include "tools/generator/broken_scene_generator.h"
 #include "tools/generator/run_generator.h"
@@ -86,7 +87,7 @@ class Generator : public ::testing::Test {
   }
 
   std::unique_ptr<engine::Node> load(const std::string& continent, const std::string& version) const {
-    const auto scene = engine::load_scene(scene_file(continent, version));
+    const auto scene = engine::testing::loaded_scene(scene_file(continent, version));
     return scene ? scene->instantiate() : nullptr;
   }
 

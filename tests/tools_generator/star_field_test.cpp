@@ -8,6 +8,7 @@
 
 #include "engine/assets/scene_file.h"
 #include "engine/scene/mesh_instance_3d.h"
+#include "tests/support/loaded_scene.h"
 #include "tools/generator/broken_scene_generator.h"
 
 namespace drift::tools {
@@ -72,7 +73,7 @@ TEST(StarField, RepeatsForItsSeedAndSavesTheSameBytes) {
   ASSERT_TRUE(generator.generate_stars());
   EXPECT_EQ(bytes(), once);
 
-  const auto scene = engine::load_scene(file);
+  const auto scene = engine::testing::loaded_scene(file);
   ASSERT_NE(scene, nullptr);
   const std::unique_ptr<engine::Node> loaded = scene->instantiate();
   const auto* pivot = dynamic_cast<engine::Node3D*>(loaded.get());

@@ -6,6 +6,7 @@
 
 #include "engine/assets/scene_file.h"
 #include "engine/scene/mesh_instance_3d.h"
+#include "tests/support/loaded_scene.h"
 #include "tests/support/real_geography.h"
 #include "tools/geo/slab_node.h"
 
@@ -20,7 +21,7 @@ TEST(SlabScene, IcelandSurvivesAGlbRoundTrip) {
       std::filesystem::path(DRIFT_BINARY_DIR) / "tools_geo" / "iceland_slab.glb";
   ASSERT_TRUE(engine::save_scene_glb(root, file));
 
-  const auto scene = engine::load_scene(file);
+  const auto scene = engine::testing::loaded_scene(file);
   ASSERT_NE(scene, nullptr);
   const std::unique_ptr<engine::Node> loaded = scene->instantiate();
   ASSERT_NE(loaded, nullptr);

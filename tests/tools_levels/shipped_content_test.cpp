@@ -12,6 +12,7 @@
 #include "engine/assets/scene_file.h"
 #include "engine/core/file_io.h"
 #include "engine/notation/notation.h"
+#include "tests/support/loaded_scene.h"
 #include "tools/geo/body_regions.h"
 #include "tools/levels/body_shapes.h"
 #include "tools/levels/build_levels.h"
@@ -40,7 +41,7 @@ std::optional<engine::Value> read(const fs::path& path) {
 
 // An instance of the scene file, or null.
 std::unique_ptr<engine::Node> instance_of(const fs::path& path) {
-  const auto scene = engine::load_scene(path);
+  const auto scene = engine::testing::loaded_scene(path);
   return scene ? scene->instantiate() : nullptr;
 }
 

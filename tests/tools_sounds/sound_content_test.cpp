@@ -59,7 +59,10 @@ std::vector<Named> expected_sounds() {
 }
 
 std::shared_ptr<const engine::AudioStream> load(const std::string& name) {
-  return engine::load_audio_stream(kContent / "sounds" / (name + ".wav"));
+  auto stream = engine::load_audio_stream(kContent / "sounds" / (name + ".wav"));
+  if (!stream)
+    ADD_FAILURE() << stream.error().message();
+  return stream.value_or(nullptr);
 }
 
 TEST(SoundContent, TableNamesEverySoundInOrderWithItsPackagedPath) {

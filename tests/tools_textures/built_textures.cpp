@@ -20,11 +20,13 @@ const engine::Texture& loaded(const std::filesystem::path& path) {
   static std::map<std::string, std::shared_ptr<const engine::Texture>> cache;
   const std::lock_guard lock(mutex);
   auto& slot = cache[path.string()];
-  if (!slot)
-    slot = engine::Texture::load(path);
   if (!slot) {
-    ADD_FAILURE() << path << " cannot be read; the drift_textures target makes it";
-    std::abort();
+    auto read = engine::Texture::load(path);
+    if (!read) {
+      ADD_FAILURE() << read.error().message() << "; the drift_textures target makes it";
+      std::abort();
+    }
+    slot = *read;
   }
   return *slot;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/print.h"
 #include "engine/scene/gpu_particles_3d.h"
 #include "tests/support/file_text.h"
+#include "tests/support/loaded_scene.h"
 #include "tools/textures/explosion_scene.h"
 #include "universe/identity.h"
 
@@ -34,7 +35,7 @@ class ExplosionScene : public ::testing::Test {
 
 TEST_F(ExplosionScene, LoadsBackWithTheTemplateAndItsFourRamps) {
   engine::PrintCapture capture;
-  const auto scene = engine::load_scene(file());
+  const auto scene = engine::testing::loaded_scene(file());
   ASSERT_NE(scene, nullptr);
   EXPECT_TRUE(capture.lines().empty()) << capture.lines().front();
   const std::unique_ptr<engine::Node> root = scene->instantiate();

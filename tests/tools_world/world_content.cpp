@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/scene_file.h"
+#include "tests/support/loaded_scene.h"
 #include "tools/world/world_scenes.h"
 
 namespace drift::tools {
@@ -79,9 +80,7 @@ const fs::path& world_content_dir() {
 }
 
 std::shared_ptr<const engine::PackedScene> load_world_scene(std::string_view relative) {
-  auto scene = engine::load_scene(world_content_dir() / relative);
-  EXPECT_NE(scene, nullptr) << relative << " did not load";
-  return scene;
+  return engine::testing::loaded_scene(world_content_dir() / relative);
 }
 
 }  // namespace drift::tools

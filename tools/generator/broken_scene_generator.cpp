@@ -62,7 +62,7 @@ std::shared_ptr<const engine::PackedScene> load_pin_template(const std::filesyst
   const std::filesystem::path file = pin_template_file(content_dir);
   std::shared_ptr<const engine::PackedScene> scene;
   if (std::filesystem::exists(file)) {
-    scene = engine::load_scene(file);
+    scene = engine::value_or_log(engine::load_scene(file), "tools");
   }
   const std::string root_path = scene ? pin_template_path(*scene) : std::string();
   if (root_path.empty()) {
@@ -163,7 +163,8 @@ bool BrokenSceneGenerator::update(std::string_view continent, std::string_view v
   }
 
   // 2. The scene as modelled.
-  const std::shared_ptr<const engine::PackedScene> packed = engine::load_scene(scene_file);
+  const std::shared_ptr<const engine::PackedScene> packed =
+      engine::value_or_log(engine::load_scene(scene_file), "tools");
   if (!packed) {
     return false;
   }

@@ -51,7 +51,8 @@ bool take_broken_version(engine::Node& world, const fs::path& content_dir, const
     engine::print_parts("universe/universe: no continent ", continent, " for ", root_name);
     return false;
   }
-  const auto scene = engine::load_scene(content_dir / "continents" / continent / (root_name + ".glb"));
+  const auto scene = engine::value_or_log(
+      engine::load_scene(content_dir / "continents" / continent / (root_name + ".glb")), "tools");
   if (!scene) {
     return false;
   }
@@ -107,7 +108,8 @@ std::vector<int> broken_versions_in(const fs::path& content_dir, const std::stri
 }
 
 std::optional<RecordedContent> record_content(const fs::path& content_dir) {
-  const auto scene = engine::load_scene(content_dir / "universe" / "universe.glb");
+  const auto scene =
+      engine::value_or_log(engine::load_scene(content_dir / "universe" / "universe.glb"), "tools");
   if (!scene) {
     return std::nullopt;
   }

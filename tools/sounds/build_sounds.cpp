@@ -92,7 +92,8 @@ bool build_sounds(const std::filesystem::path& content_dir) {
     }
   }
   for (const SoundEntry& entry : sound_table()) {
-    if (!engine::save_wav(*synthesise_sound(entry.name), content_dir / entry.path))
+    if (!engine::ok_or_log(engine::save_wav(*synthesise_sound(entry.name), content_dir / entry.path),
+                           "tools"))
       return false;
   }
   if (!engine::ok_or_log(engine::write_text_file_atomic(data_dir / "sounds.res", sound_table_notation()),

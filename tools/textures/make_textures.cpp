@@ -26,7 +26,8 @@ namespace {
 
 // RGBA pixels as a PNG file, written whole; false after one printed line.
 bool write_png(const std::filesystem::path& path, int width, int height, std::vector<std::uint8_t> pixels) {
-  const auto picture = engine::Texture::from_rgba8(width, height, std::move(pixels), path.string());
+  const auto picture = engine::value_or_log(
+      engine::Texture::from_rgba8(width, height, std::move(pixels), path.string()), "tools");
   if (!picture) {
     return false;
   }
@@ -59,9 +60,11 @@ bool make_textures(const TextureOptions& options) {
     return false;
   }
   // Decoded from the bytes just read, which earth.jpg is a copy of.
-  const auto earth = engine::Texture::load_from_memory(
-      std::span(reinterpret_cast<const std::uint8_t*>(earth_bytes->data()), earth_bytes->size()),
-      options.earth_image.string());
+  const auto earth = engine::value_or_log(
+      engine::Texture::load_from_memory(
+          std::span(reinterpret_cast<const std::uint8_t*>(earth_bytes->data()), earth_bytes->size()),
+          options.earth_image.string()),
+      "tools");
   if (!earth)
     return false;
   const std::optional<LandMask> land = read_land_mask(options.land_file, earth->width(), earth->height());

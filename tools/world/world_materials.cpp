@@ -4,17 +4,24 @@
 #include <glm/vec3.hpp>
 
 #include "engine/assets/generated_texture.h"
+#include "engine/core/log.h"
 
 namespace drift::tools {
 
 namespace {
+
+// A texture the build makes; a world scene without it still builds, and says so.
+void bind_built_texture(const std::shared_ptr<engine::Material>& material, std::string file) {
+  if (const engine::Result<void> bound = engine::bind_generated_texture(material, {std::move(file)}); !bound)
+    engine::log_error("tools", "world scenes: ", bound.error().message());
+}
 
 std::shared_ptr<engine::StandardMaterial3D> land_material() {
   auto m = std::make_shared<engine::StandardMaterial3D>();
   m->set_name("earth");
   // Land is matte; the ocean carries the highlight.
   m->set_specular(0.1);
-  engine::bind_generated_texture(m, {"earth.jpg"}, "world scenes");
+  bind_built_texture(m, "earth.jpg");
   return m;
 }
 
@@ -26,7 +33,7 @@ std::shared_ptr<engine::ShaderMaterial> ocean_material() {
   m->set_shader_parameter("shockwave_radius", 0.0);
   m->set_shader_parameter("shockwave_width", 1.0);
   m->set_shader_parameter("shockwave_strength", 0.0);
-  engine::bind_generated_texture(m, {"ocean.png"}, "world scenes");
+  bind_built_texture(m, "ocean.png");
   return m;
 }
 
@@ -37,7 +44,7 @@ std::shared_ptr<engine::StandardMaterial3D> clouds_material() {
   // The image's alpha is the cover; a touch more see-through keeps the land readable.
   m->set_albedo_color(engine::LinearColor(1.0f, 1.0f, 1.0f, 0.85f));
   m->set_specular(0.0);
-  engine::bind_generated_texture(m, {"clouds.png"}, "world scenes");
+  bind_built_texture(m, "clouds.png");
   return m;
 }
 
