@@ -7,9 +7,7 @@
 
 namespace drift::tools {
 
-namespace {
-
-std::shared_ptr<engine::StandardMaterial3D> land_material() {
+std::shared_ptr<engine::StandardMaterial3D> make_land_material() {
   auto m = std::make_shared<engine::StandardMaterial3D>();
   m->set_name("earth");
   // Land is matte; the ocean carries the highlight.
@@ -17,6 +15,8 @@ std::shared_ptr<engine::StandardMaterial3D> land_material() {
   engine::bind_generated_texture(m, {"earth.jpg"}, "world scenes");
   return m;
 }
+
+namespace {
 
 std::shared_ptr<engine::ShaderMaterial> ocean_material() {
   auto m = std::make_shared<engine::ShaderMaterial>("ocean");
@@ -55,7 +55,7 @@ std::shared_ptr<engine::StandardMaterial3D> ghost_material() {
 }  // namespace
 
 WorldMaterials make_world_materials() {
-  return {land_material(), ocean_material(), clouds_material(), ghost_material()};
+  return {make_land_material(), ocean_material(), clouds_material(), ghost_material()};
 }
 
 }  // namespace drift::tools
