@@ -1,6 +1,8 @@
-// The content pipeline's stages in order. Needs the engine's print.
+// The content pipeline's stages in order, and one broken scene through the
+// stages that make it. Needs the engine's print.
 #include "tools/build_content.h"
 
+#include <cassert>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -77,6 +79,22 @@ int build_content(const BuildContentOptions& options) {
   }
   print_body_table(*geography, *broken);
   return 0;
+}
+
+int generate_scene(const GenerateOptions& options) {
+  const std::optional<BrokenVersion> entry = find_modelled_broken_version(options.continent, options.version);
+  assert(entry && "generate_scene takes a modelled version");
+  const std::optional<Geography> geography = build_geography(options.source_dir / "land-50m.json");
+  if (!geography) {
+    return 1;
+  }
+  // The generator reads the scene as modelled, never its own output: the root's turn read back
+  // and written again would move in its last digit.
+  if (!build_modelled_broken_scene(*geography, options.content_dir, *entry, make_land_material())) {
+    return 1;
+  }
+  return generate_broken_scene(options.content_dir, options.continent, std::to_string(options.version)) ? 0
+                                                                                                        : 1;
 }
 
 }  // namespace drift::tools

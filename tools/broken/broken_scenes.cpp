@@ -125,6 +125,15 @@ std::span<const BrokenVersion> modelled_broken_versions() {
   return kVersions;
 }
 
+std::optional<BrokenVersion> find_modelled_broken_version(std::string_view continent, int version) {
+  for (const BrokenVersion& entry : kVersions) {
+    if (entry.continent == continent && entry.version == version) {
+      return entry;
+    }
+  }
+  return std::nullopt;
+}
+
 std::uint64_t broken_version_seed(std::string_view continent, int version) {
   return fnv1a(broken_scene_name(continent, version));
 }
@@ -171,37 +180,48 @@ std::unique_ptr<engine::RigidBody3D> make_modelled_broken_scene(
   return root;
 }
 
+std::optional<BrokenVersionStats> build_modelled_broken_scene(const Geography& geography,
+                                                              const std::filesystem::path& content_dir,
+                                                              const BrokenVersion& entry,
+                                                              const std::shared_ptr<engine::Material>& land) {
+  const auto found = find_continent(geography, entry.continent);
+  if (!found) {
+    return std::nullopt;
+  }
+  const auto [continent, whole] = *found;
+  const std::optional<std::vector<Body>> fragments =
+      partition_continent(*continent, entry.fragments, broken_version_seed(entry.continent, entry.version));
+  if (!fragments) {
+    engine::print_parts("broken versions: ", broken_scene_name(entry.continent, entry.version),
+                        " could not be partitioned");
+    return std::nullopt;
+  }
+  const std::unique_ptr<engine::RigidBody3D> scene =
+      make_modelled_broken_scene(*continent, *whole, entry.version, *fragments, land);
+  if (!scene ||
+      !engine::save_scene_glb(*scene, broken_scene_path(content_dir, entry.continent, entry.version))) {
+    return std::nullopt;
+  }
+  BrokenVersionStats row{std::string(entry.continent), entry.version, static_cast<int>(fragments->size()),
+                         0.0, 0.0};
+  for (const Body& fragment : *fragments) {
+    const double area = body_area_km2(fragment);
+    row.smallest_km2 = row.smallest_km2 == 0.0 ? area : std::min(row.smallest_km2, area);
+    row.largest_km2 = std::max(row.largest_km2, area);
+  }
+  return row;
+}
+
 std::optional<std::vector<BrokenVersionStats>> build_modelled_broken_scenes(
     const Geography& geography, const std::filesystem::path& content_dir,
     const std::shared_ptr<engine::Material>& land) {
   std::vector<BrokenVersionStats> rows;
   for (const BrokenVersion& entry : modelled_broken_versions()) {
-    const auto found = find_continent(geography, entry.continent);
-    if (!found) {
+    std::optional<BrokenVersionStats> row = build_modelled_broken_scene(geography, content_dir, entry, land);
+    if (!row) {
       return std::nullopt;
     }
-    const auto [continent, whole] = *found;
-    const std::optional<std::vector<Body>> fragments =
-        partition_continent(*continent, entry.fragments, broken_version_seed(entry.continent, entry.version));
-    if (!fragments) {
-      engine::print_parts("broken versions: ", broken_scene_name(entry.continent, entry.version),
-                          " could not be partitioned");
-      return std::nullopt;
-    }
-    const std::unique_ptr<engine::RigidBody3D> scene =
-        make_modelled_broken_scene(*continent, *whole, entry.version, *fragments, land);
-    if (!scene ||
-        !engine::save_scene_glb(*scene, broken_scene_path(content_dir, entry.continent, entry.version))) {
-      return std::nullopt;
-    }
-    BrokenVersionStats row{std::string(entry.continent), entry.version, static_cast<int>(fragments->size()),
-                           0.0, 0.0};
-    for (const Body& fragment : *fragments) {
-      const double area = body_area_km2(fragment);
-      row.smallest_km2 = row.smallest_km2 == 0.0 ? area : std::min(row.smallest_km2, area);
-      row.largest_km2 = std::max(row.largest_km2, area);
-    }
-    rows.push_back(std::move(row));
+    rows.push_back(std::move(*row));
   }
   for (const std::string& line : broken_versions_table(rows)) {
     engine::print(line);

@@ -32,6 +32,9 @@ struct BrokenVersion {
 // north_america and south_america 1–9, the other four 1–8.
 std::span<const BrokenVersion> modelled_broken_versions();
 
+// The modelled version of that continent and number, or nothing.
+std::optional<BrokenVersion> find_modelled_broken_version(std::string_view continent, int version);
+
 // The versions the super puzzle draws from, and how many fragments any one draw may hold in all.
 inline constexpr std::array<int, 5> kSuperPuzzleVersions = {1, 4, 5, 6, 7};
 inline constexpr int kSuperPuzzleFragmentLimit = 33;
@@ -65,6 +68,12 @@ struct BrokenVersionStats {
   double smallest_km2 = 0;
   double largest_km2 = 0;
 };
+
+// Partitions the continent for one version and writes its scene (fragments drawn with land);
+// the version's row, or nothing after one line naming the continent, version or file that failed.
+std::optional<BrokenVersionStats> build_modelled_broken_scene(
+    const Geography& geography, const std::filesystem::path& content_dir, const BrokenVersion& entry,
+    const std::shared_ptr<engine::Material>& land = nullptr);
 
 // Partitions every continent for each of its versions, writes the scenes (fragments drawn with
 // land) and prints the table. Nothing after one line naming the continent, version or file that failed.

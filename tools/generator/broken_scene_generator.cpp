@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -146,13 +147,148 @@ std::pair<engine::Vec3, engine::Vec3> pin_points(const engine::ArrayMesh& mesh) 
 BrokenSceneGenerator::BrokenSceneGenerator(std::filesystem::path content_dir, Decomposer decomposer)
     : content_dir_(std::move(content_dir)), decomposer_(std::move(decomposer)) {}
 
-bool BrokenSceneGenerator::update(std::string_view continent, std::string_view version) {
-  const std::string scene_name = std::string(continent) + "_broken_" + std::string(version);
-  const std::filesystem::path scene_file =
-      content_dir_ / "continents" / std::string(continent) / (scene_name + ".glb");
+namespace {
 
-  // 1. The pin template, read before anything is rewritten (africa's own scene may be the one),
-  // and kept until that scene is rewritten.
+// A broken scene being rewritten: its file, its tree and the extras of its nodes.
+struct BrokenSceneTree {
+  std::filesystem::path file;
+  std::unique_ptr<engine::Node> root_node;
+  engine::RigidBody3D* root = nullptr;
+  engine::NodeMetaTable meta;
+};
+
+// Where shape, first-shape and pin numbers stand: both run across the scene.
+struct Numbering {
+  std::int64_t shape_counter = 0;
+  std::int64_t first_shape = 1;
+  std::int64_t pin_counter = 1;
+};
+
+// The scene as modelled (or as an earlier run left it); nothing when it cannot
+// be read or after a line when its root is no rigid body.
+std::optional<BrokenSceneTree> read_broken_scene(const std::filesystem::path& file) {
+  const std::shared_ptr<const engine::PackedScene> packed =
+      engine::value_or_log(engine::load_scene(file), "tools");
+  if (!packed) {
+    return std::nullopt;
+  }
+  BrokenSceneTree scene{file, packed->instantiate(), nullptr, packed->meta_table()};
+  scene.root = dynamic_cast<engine::RigidBody3D*>(scene.root_node.get());
+  if (!scene.root) {
+    engine::print_parts(file.string(), ": the root is no rigid body");
+    return std::nullopt;
+  }
+  return scene;
+}
+
+// Collision shapes of an earlier run go.
+void drop_old_shapes(BrokenSceneTree& scene) {
+  for (engine::Node* child : scene.root->children()) {
+    if (dynamic_cast<engine::CollisionShape3D*>(child)) {
+      forget_paths(scene.meta, child->name());
+      scene.root->remove_child(child);
+    }
+  }
+  engine::print("Old shapes deleted");
+}
+
+// Pins of an earlier run go: the new ones replace them.
+void drop_old_pins(BrokenSceneTree& scene, engine::MeshInstance3D& mesh) {
+  engine::print_parts(scene.file.string(), ": ", mesh.name(), " had children; they are replaced");
+  for (engine::Node* old : mesh.children()) {
+    forget_paths(scene.meta, mesh.name() + "/" + old->name());
+    mesh.remove_child(old);
+  }
+}
+
+// The fragments: every mesh but the explosion placeholders, which are places, not pieces.
+std::vector<engine::MeshInstance3D*> fragment_meshes(BrokenSceneTree& scene) {
+  std::vector<engine::MeshInstance3D*> meshes;
+  for (engine::Node* child : scene.root->children()) {
+    auto* mesh = dynamic_cast<engine::MeshInstance3D*>(child);
+    if (!mesh || !mesh->mesh()) {
+      engine::print_parts(scene.file.string(), ": ", child->name(), " is no mesh; left as it is");
+      continue;
+    }
+    if (mesh->name().rfind("explosion", 0) == 0) {
+      continue;
+    }
+    if (mesh->child_count() > 0) {
+      drop_old_pins(scene, *mesh);
+    }
+    meshes.push_back(mesh);
+  }
+  return meshes;
+}
+
+// The size of all the fragments together, printed.
+double total_size(const std::vector<engine::MeshInstance3D*>& meshes) {
+  double total = 0.0;
+  for (const engine::MeshInstance3D* mesh : meshes) {
+    total += mesh_size(*mesh->mesh());
+  }
+  engine::print_parts("total_vertices_count: ", real_text(total));
+  return total;
+}
+
+// The mesh's collision shapes under the root, numbered on from the counter.
+void add_shapes(engine::RigidBody3D& root, const engine::MeshInstance3D& mesh,
+                const std::vector<HullPoints>& hulls, Numbering& numbering) {
+  const engine::Transform& place = mesh.transform();
+  for (const HullPoints& hull : hulls) {
+    ++numbering.shape_counter;
+    auto shape = std::make_unique<engine::CollisionShape3D>("CollisionShape" +
+                                                            std::to_string(numbering.shape_counter));
+    // The shape takes the mesh's position only, so its points carry the mesh's turn and scale.
+    shape->set_position(place.origin);
+    std::vector<engine::Vec3> points;
+    points.reserve(hull.size());
+    for (const engine::Vec3& p : hull) {
+      points.push_back(place.basis * p);
+    }
+    shape->set_points(std::move(points));
+    root.add_child(std::move(shape));
+  }
+}
+
+// The mesh's record in the descriptor: its size printed, its share of the
+// root's mass and the range of the shapes just added.
+void add_mesh_descriptor(engine::Dictionary& descriptor, const engine::MeshInstance3D& mesh, double root_mass,
+                         double total, Numbering& numbering) {
+  const double size = mesh_size(*mesh.mesh());
+  engine::print_parts("vertices_count: ", real_text(size));
+  const double mass = root_mass * size_share(size, total);
+  descriptor.set(mesh.name(), create_mesh_descriptor(mass, numbering.first_shape, numbering.shape_counter));
+  numbering.first_shape = numbering.shape_counter + 1;
+}
+
+// The mesh's two pins. The shapes all sit at the mesh's position, so they
+// cannot tell the two apart; the pins go to the ends of the mesh's longest reach instead.
+void add_pins(engine::MeshInstance3D& mesh, const engine::PackedScene* pin_template, Numbering& numbering) {
+  const auto [pin_a, pin_b] = pin_points(*mesh.mesh());
+  for (const engine::Vec3& at : {pin_a, pin_b}) {
+    std::unique_ptr<engine::Node> pin = make_pin(pin_template);
+    pin->set_name("pin" + std::to_string(numbering.pin_counter++));
+    if (auto* spatial = dynamic_cast<engine::Node3D*>(pin.get())) {
+      spatial->set_position(at);
+    }
+    mesh.add_child(std::move(pin));
+  }
+}
+
+// The broken descriptor in the notation, its folder made if need be.
+bool write_descriptor(const std::filesystem::path& file, const engine::Dictionary& descriptor) {
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  return engine::ok_or_log(
+      engine::write_text_file_atomic(file, engine::to_notation(engine::Value(descriptor))), "tools");
+}
+
+}  // namespace
+
+// The pin template, read before anything is rewritten (africa's own scene may
+// be the one), and kept until that scene is rewritten.
+void BrokenSceneGenerator::read_pin_template() {
   if (!pin_template_read_) {
     pin_template_ = load_pin_template(content_dir_);
     pin_template_read_ = true;
@@ -161,114 +297,35 @@ bool BrokenSceneGenerator::update(std::string_view continent, std::string_view v
     engine::print_parts("No pin template at ", kPinTemplateScene, "/", kPinTemplatePath,
                         " yet; pins are plain nodes named pin1");
   }
+}
 
-  // 2. The scene as modelled.
-  const std::shared_ptr<const engine::PackedScene> packed =
-      engine::value_or_log(engine::load_scene(scene_file), "tools");
-  if (!packed) {
+bool BrokenSceneGenerator::update(std::string_view continent, std::string_view version) {
+  const std::string scene_name = std::string(continent) + "_broken_" + std::string(version);
+  read_pin_template();
+  std::optional<BrokenSceneTree> scene =
+      read_broken_scene(content_dir_ / "continents" / std::string(continent) / (scene_name + ".glb"));
+  if (!scene) {
     return false;
   }
-  const std::unique_ptr<engine::Node> root_node = packed->instantiate();
-  auto* root = dynamic_cast<engine::RigidBody3D*>(root_node.get());
-  if (!root) {
-    engine::print_parts(scene_file.string(), ": the root is no rigid body");
-    return false;
-  }
-  const double root_mass = root->mass();
-  engine::NodeMetaTable meta = packed->meta_table();
+  drop_old_shapes(*scene);
+  const std::vector<engine::MeshInstance3D*> meshes = fragment_meshes(*scene);
+  const double total = total_size(meshes);
 
-  // 3. Shapes of an earlier run go.
-  for (engine::Node* child : root->children()) {
-    if (dynamic_cast<engine::CollisionShape3D*>(child)) {
-      forget_paths(meta, child->name());
-      root->remove_child(child);
-    }
-  }
-  engine::print("Old shapes deleted");
-
-  // The fragments: every mesh but the explosion placeholders, which are places, not pieces.
-  std::vector<engine::MeshInstance3D*> meshes;
-  for (engine::Node* child : root->children()) {
-    auto* mesh = dynamic_cast<engine::MeshInstance3D*>(child);
-    if (!mesh || !mesh->mesh()) {
-      engine::print_parts(scene_file.string(), ": ", child->name(), " is no mesh; left as it is");
-      continue;
-    }
-    if (mesh->name().rfind("explosion", 0) == 0) {
-      continue;
-    }
-    if (mesh->child_count() > 0) {
-      // Pins of an earlier run: the new ones replace them.
-      engine::print_parts(scene_file.string(), ": ", mesh->name(), " had children; they are replaced");
-      for (engine::Node* old : mesh->children()) {
-        forget_paths(meta, mesh->name() + "/" + old->name());
-        mesh->remove_child(old);
-      }
-    }
-    meshes.push_back(mesh);
-  }
-
-  // 4. The total size.
-  double total = 0.0;
-  for (const engine::MeshInstance3D* mesh : meshes) {
-    total += mesh_size(*mesh->mesh());
-  }
-  engine::print_parts("total_vertices_count: ", real_text(total));
-
-  // 5. Per mesh: shapes, size, mass, descriptor, pins.
   engine::Dictionary descriptor;
-  std::int64_t shape_counter = 0;
-  std::int64_t first_shape = 1;
-  std::int64_t pin_counter = 1;
+  Numbering numbering;
   for (engine::MeshInstance3D* mesh : meshes) {
-    const engine::Transform& place = mesh->transform();
-    for (const HullPoints& hull : decomposer_(*mesh->mesh())) {
-      ++shape_counter;
-      auto shape =
-          std::make_unique<engine::CollisionShape3D>("CollisionShape" + std::to_string(shape_counter));
-      // The shape takes the mesh's position only, so its points carry the mesh's turn and scale.
-      shape->set_position(place.origin);
-      std::vector<engine::Vec3> points;
-      points.reserve(hull.size());
-      for (const engine::Vec3& p : hull) {
-        points.push_back(place.basis * p);
-      }
-      shape->set_points(std::move(points));
-      root->add_child(std::move(shape));
-    }
-
-    const double size = mesh_size(*mesh->mesh());
-    engine::print_parts("vertices_count: ", real_text(size));
-    const double mass = root_mass * size_share(size, total);
-    descriptor.set(mesh->name(), create_mesh_descriptor(mass, first_shape, shape_counter));
-    first_shape = shape_counter + 1;
-
-    // The shapes all sit at the mesh's position, so they cannot tell the two pins apart; the
-    // pins go to the ends of the mesh's longest reach instead.
-    const auto [pin_a, pin_b] = pin_points(*mesh->mesh());
-    for (const engine::Vec3& at : {pin_a, pin_b}) {
-      std::unique_ptr<engine::Node> pin = make_pin(pin_template_.get());
-      pin->set_name("pin" + std::to_string(pin_counter++));
-      if (auto* spatial = dynamic_cast<engine::Node3D*>(pin.get())) {
-        spatial->set_position(at);
-      }
-      mesh->add_child(std::move(pin));
-    }
+    add_shapes(*scene->root, *mesh, decomposer_(*mesh->mesh()), numbering);
+    add_mesh_descriptor(descriptor, *mesh, scene->root->mass(), total, numbering);
+    add_pins(*mesh, pin_template_.get(), numbering);
   }
 
-  // 6. The descriptor, 7. the scene over its asset.
-  const std::filesystem::path descriptor_file = content_dir_ / "data" / (scene_name + ".res");
-  std::error_code error;
-  std::filesystem::create_directories(descriptor_file.parent_path(), error);
-  if (!engine::ok_or_log(
-          engine::write_text_file_atomic(descriptor_file, engine::to_notation(engine::Value(descriptor))),
-          "tools")) {
+  if (!write_descriptor(content_dir_ / "data" / (scene_name + ".res"), descriptor)) {
     return false;
   }
-  if (scene_file == pin_template_file(content_dir_)) {
+  if (scene->file == pin_template_file(content_dir_)) {
     pin_template_read_ = false;  // the next scene copies the pins just written
   }
-  return engine::save_scene_glb(*root, scene_file, meta);
+  return engine::save_scene_glb(*scene->root, scene->file, scene->meta);
 }
 
 }  // namespace drift::tools

@@ -53,6 +53,9 @@ class BrokenSceneGenerator {
   bool generate_stars();
 
  private:
+  // Reads the pin template unless it is still as last read; a line when there is none.
+  void read_pin_template();
+
   std::filesystem::path content_dir_;
   Decomposer decomposer_;
   // The pin template as last read (null when there was none); read again once its scene is rewritten.

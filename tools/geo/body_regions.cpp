@@ -17,37 +17,54 @@ struct Region {
 };
 
 constexpr Region kRegions[] = {
-    {"", 5.0, 35.0, 76.0, 81.5},       // Svalbard
-    {"", 40.0, 66.0, 79.5, 82.5},      // Franz Josef Land
-    {"", 91.5, 94.5, 10.0, 14.5},      // Andaman Islands
-    {"", 52.0, 56.0, 11.0, 14.0},      // Socotra
-    {"", 145.5, 160.0, 43.0, 51.0},    // Kuril Islands
-    {"", -62.0, -57.0, -53.0, -50.5},  // Falkland Islands
-    {"iceland", -25.0, -13.0, 63.0, 67.5},
-    {"uk_ireland", -11.0, 2.0, 49.8, 61.0},
-    {"japan", 129.0, 146.0, 30.5, 46.0},
-    {"philipines", 116.5, 127.0, 4.5, 19.5},
-    {"indonesia_1", 94.5, 106.5, -6.5, 6.5},    // Sumatra, with Bangka, Nias and Siberut
-    {"indonesia_2", 105.0, 114.8, -9.0, -5.8},  // Java and Madura
-    {"indonesia_3", 108.5, 119.5, -4.5, 7.5},   // Borneo
-    {"sulawesi", 118.5, 124.0, -6.5, 2.0},      // with Muna and Buton
-    {"new_guinea", 135.0, 149.5, -11.0, 0.0},
-    {"new_zealand", 165.0, 179.5, -48.0, -34.0},
-    {"madagascar", 42.0, 51.0, -26.5, -11.5},
-    {"cuba", -85.5, -74.0, 19.5, 23.5},
-    {"greenland", -60.0, -10.0, 59.0, 84.0},
-    {"nunavut", -82.0, -61.0, 63.0, 74.0},  // Baffin, Bylot and Prince Charles Islands
-    {"banks_victoria", -126.0, -100.5, 68.0, 74.3},
-    {"north_islands", -125.0, -60.0, 74.6, 84.0},  // north of the Parry Channel
-    {"australia", 112.0, 155.0, -45.0, -10.5},     // with Tasmania, Kangaroo and Melville Islands
-    {"africa", -20.0, 52.0, -36.0, 30.0},
-    {"euroasia", -12.0, 180.0, 30.0, 82.0},    // with the Mediterranean and Arctic islands, Sakhalin
-    {"euroasia", -12.0, 125.0, 5.0, 30.0},     // Sri Lanka, Hainan, Taiwan
-    {"euroasia", -180.0, -175.0, 65.0, 75.0},  // Wrangel Island, past the 180° meridian
-    {"north_america", -167.0, -52.0, 27.0,
-     75.0},  // with Newfoundland, Vancouver and the southern Arctic islands
-    {"south_america", -85.0, -30.0, -60.0, 13.0},  // with Tierra del Fuego, Chiloé, Trinidad
-    {"antartica", -180.0, 180.0, -90.0, -60.0},
+    // Svalbard
+    {.body = "", .lon_min = 5.0, .lon_max = 35.0, .lat_min = 76.0, .lat_max = 81.5},
+    // Franz Josef Land
+    {.body = "", .lon_min = 40.0, .lon_max = 66.0, .lat_min = 79.5, .lat_max = 82.5},
+    // Andaman Islands
+    {.body = "", .lon_min = 91.5, .lon_max = 94.5, .lat_min = 10.0, .lat_max = 14.5},
+    // Socotra
+    {.body = "", .lon_min = 52.0, .lon_max = 56.0, .lat_min = 11.0, .lat_max = 14.0},
+    // Kuril Islands
+    {.body = "", .lon_min = 145.5, .lon_max = 160.0, .lat_min = 43.0, .lat_max = 51.0},
+    // Falkland Islands
+    {.body = "", .lon_min = -62.0, .lon_max = -57.0, .lat_min = -53.0, .lat_max = -50.5},
+    {.body = "iceland", .lon_min = -25.0, .lon_max = -13.0, .lat_min = 63.0, .lat_max = 67.5},
+    {.body = "uk_ireland", .lon_min = -11.0, .lon_max = 2.0, .lat_min = 49.8, .lat_max = 61.0},
+    {.body = "japan", .lon_min = 129.0, .lon_max = 146.0, .lat_min = 30.5, .lat_max = 46.0},
+    {.body = "philipines", .lon_min = 116.5, .lon_max = 127.0, .lat_min = 4.5, .lat_max = 19.5},
+    // Sumatra, with Bangka, Nias and Siberut
+    {.body = "indonesia_1", .lon_min = 94.5, .lon_max = 106.5, .lat_min = -6.5, .lat_max = 6.5},
+    // Java and Madura
+    {.body = "indonesia_2", .lon_min = 105.0, .lon_max = 114.8, .lat_min = -9.0, .lat_max = -5.8},
+    // Borneo
+    {.body = "indonesia_3", .lon_min = 108.5, .lon_max = 119.5, .lat_min = -4.5, .lat_max = 7.5},
+    // With Muna and Buton
+    {.body = "sulawesi", .lon_min = 118.5, .lon_max = 124.0, .lat_min = -6.5, .lat_max = 2.0},
+    {.body = "new_guinea", .lon_min = 135.0, .lon_max = 149.5, .lat_min = -11.0, .lat_max = 0.0},
+    {.body = "new_zealand", .lon_min = 165.0, .lon_max = 179.5, .lat_min = -48.0, .lat_max = -34.0},
+    {.body = "madagascar", .lon_min = 42.0, .lon_max = 51.0, .lat_min = -26.5, .lat_max = -11.5},
+    {.body = "cuba", .lon_min = -85.5, .lon_max = -74.0, .lat_min = 19.5, .lat_max = 23.5},
+    {.body = "greenland", .lon_min = -60.0, .lon_max = -10.0, .lat_min = 59.0, .lat_max = 84.0},
+    // Baffin, Bylot and Prince Charles Islands
+    {.body = "nunavut", .lon_min = -82.0, .lon_max = -61.0, .lat_min = 63.0, .lat_max = 74.0},
+    {.body = "banks_victoria", .lon_min = -126.0, .lon_max = -100.5, .lat_min = 68.0, .lat_max = 74.3},
+    // North of the Parry Channel
+    {.body = "north_islands", .lon_min = -125.0, .lon_max = -60.0, .lat_min = 74.6, .lat_max = 84.0},
+    // With Tasmania, Kangaroo and Melville Islands
+    {.body = "australia", .lon_min = 112.0, .lon_max = 155.0, .lat_min = -45.0, .lat_max = -10.5},
+    {.body = "africa", .lon_min = -20.0, .lon_max = 52.0, .lat_min = -36.0, .lat_max = 30.0},
+    // With the Mediterranean and Arctic islands, Sakhalin
+    {.body = "euroasia", .lon_min = -12.0, .lon_max = 180.0, .lat_min = 30.0, .lat_max = 82.0},
+    // Sri Lanka, Hainan, Taiwan
+    {.body = "euroasia", .lon_min = -12.0, .lon_max = 125.0, .lat_min = 5.0, .lat_max = 30.0},
+    // Wrangel Island, past the 180° meridian
+    {.body = "euroasia", .lon_min = -180.0, .lon_max = -175.0, .lat_min = 65.0, .lat_max = 75.0},
+    // With Newfoundland, Vancouver and the southern Arctic islands
+    {.body = "north_america", .lon_min = -167.0, .lon_max = -52.0, .lat_min = 27.0, .lat_max = 75.0},
+    // With Tierra del Fuego, Chiloé, Trinidad
+    {.body = "south_america", .lon_min = -85.0, .lon_max = -30.0, .lat_min = -60.0, .lat_max = 13.0},
+    {.body = "antartica", .lon_min = -180.0, .lon_max = 180.0, .lat_min = -90.0, .lat_max = -60.0},
 };
 
 constexpr NamedCut kCuts[] = {

@@ -6,8 +6,10 @@
 #include "tools/levels/level_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
+#include <string_view>
 
 #include <glm/geometric.hpp>
 
@@ -24,9 +26,27 @@ const DisplacementRange kNearStart{0.5, 1.2, 0.0, 12.0};
 constexpr double kHintLow = kPinTolerance + 0.2;
 constexpr double kHintHigh = kLevel24HintReach - 0.15;
 
+// The tutorial's piece: the one fragment that leaves its place on level 1.
+constexpr std::string_view kTutorialPiece = "Sphere001";
+// Level 24: its set-up places these two itself, and the key piece starts
+// near its target beside them.
+constexpr std::array<std::string_view, 2> kLevel24SetUpPieces = {"Sphere002", "Sphere003"};
+constexpr std::string_view kLevel24KeyPiece = "Sphere004";
+// The level whose set-up selects the body shown at the start.
+constexpr int kLevel24 = 24;
+
+bool is_level24_set_up_piece(std::string_view mesh) {
+  return std::find(kLevel24SetUpPieces.begin(), kLevel24SetUpPieces.end(), mesh) != kLevel24SetUpPieces.end();
+}
+
+// Every level but 24 shows its first displaced body at the start.
+bool set_up_selects_focus(const LevelPlan& plan) {
+  return plan.number == kLevel24;
+}
+
 // The version's fragment of that mesh, or null.
-const BodyShape* find_fragment(const BrokenPieces& version, const std::string& mesh) {
-  const std::string name = fragment_body_name(version.continent, mesh);
+const BodyShape* find_fragment(const BrokenPieces& version, std::string_view mesh) {
+  const std::string name = fragment_body_name(version.continent, std::string(mesh));
   for (const BodyShape& fragment : version.fragments) {
     if (fragment.name == name) {
       return &fragment;
@@ -69,13 +89,29 @@ PositionRequest request_for(const std::string& difficulty, int count) {
   return request;
 }
 
+// Tries the request with the mover's heading, then (when it has one) with
+// any heading; true with the mover's starts set when one is clear.
+bool try_headings(Mover& mover, const Occupancy& occupied, PositionRequest& request, engine::Random& random) {
+  const bool headed = glm::length(mover.request.heading_toward) > 0;
+  for (const bool keep_heading : {headed, false}) {
+    request.heading_toward = keep_heading ? mover.request.heading_toward : engine::Vec3(0.0);
+    if (auto found = find_positions(*mover.body, occupied, request, random)) {
+      mover.positions = std::move(*found);
+      return true;
+    }
+    if (!headed) {
+      return false;
+    }
+  }
+  return false;
+}
+
 // Finds the mover's first start, loosening the request until one is found:
 // any heading, then without the load twist, then farther afield. False when
 // nothing clear was found.
 bool place_first(Mover& mover, const Occupancy& occupied, engine::Random& random, double max_reach = 2.8) {
   PositionRequest request = mover.request;
   request.count = 1;
-  const bool headed = glm::length(mover.request.heading_toward) > 0;
   for (const double reach : {1.0, 1.4, 2.0, 2.8}) {
     if (reach > max_reach) {
       break;
@@ -83,17 +119,10 @@ bool place_first(Mover& mover, const Occupancy& occupied, engine::Random& random
     request.range.max_distance = mover.request.range.max_distance * reach;
     for (const bool twist : {mover.request.random_twist, false}) {
       request.random_twist = twist;
-      for (const bool keep_heading : {headed, false}) {
-        request.heading_toward = keep_heading ? mover.request.heading_toward : engine::Vec3(0.0);
-        if (auto found = find_positions(*mover.body, occupied, request, random)) {
-          mover.positions = std::move(*found);
-          mover.skip_random_rotation = !twist;
-          mover.reach = reach;
-          return true;
-        }
-        if (!headed) {
-          break;
-        }
+      if (try_headings(mover, occupied, request, random)) {
+        mover.skip_random_rotation = !twist;
+        mover.reach = reach;
+        return true;
       }
       if (!mover.request.random_twist) {
         break;
@@ -264,232 +293,336 @@ double tutorial_score(const LevelWorld& world, const BodyShape& piece, double ty
   return aspect - 0.5 * std::abs(std::log(std::max(footprint_area(cells), 1e-6) / typical_area));
 }
 
-}  // namespace
-
-int choose_version(const BrokenPlan& plan, const LevelWorld& world) {
-  if (plan.version > 0 || plan.start == FragmentStart::Displaced) {
-    return plan.version;
-  }
+// The continent's versions, lowest first.
+std::vector<const BrokenPieces*> versions_of(const LevelWorld& world, const std::string& continent) {
   std::vector<const BrokenPieces*> versions;
   for (const BrokenPieces& v : world.broken()) {
-    if (v.continent == plan.continent) {
+    if (v.continent == continent) {
       versions.push_back(&v);
     }
   }
   std::sort(versions.begin(), versions.end(),
             [](const BrokenPieces* a, const BrokenPieces* b) { return a->version < b->version; });
-  engine::Random random(kLevelSeed ^ 0x5eedULL);
+  return versions;
+}
 
-  if (plan.start == FragmentStart::Tutorial) {
-    std::vector<double> areas;
-    for (const BrokenPieces* v : versions) {
-      for (const BodyShape& f : v->fragments) {
-        areas.push_back(footprint_area(world.footprint(f)));
-      }
-    }
-    if (areas.empty()) {
-      return 0;
-    }
-    std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
-    const double typical = std::max(areas[areas.size() / 2], 1e-6);
-    int best = 0;
-    double best_score = -1e300;
-    for (const BrokenPieces* v : versions) {
-      const BodyShape* piece = find_fragment(*v, "Sphere001");
-      if (!piece) {
-        continue;
-      }
-      PositionRequest request = request_for("0", 1);
-      if (!find_positions(*piece, occupancy_without(world, *v, {piece}), request, random)) {
-        continue;
-      }
-      const double score = tutorial_score(world, *piece, typical);
-      if (score > best_score) {
-        best_score = score;
-        best = v->version;
-      }
-    }
-    return best;
-  }
-
-  // Level 24: the set-up places Sphere002 and Sphere003, and Sphere004 must
-  // find a start within the hint's reach beside them.
+// The median footprint area of every fragment of the versions; 0 when there is none.
+double typical_fragment_area(const LevelWorld& world, const std::vector<const BrokenPieces*>& versions) {
+  std::vector<double> areas;
   for (const BrokenPieces* v : versions) {
-    const BodyShape* key = find_fragment(*v, "Sphere004");
-    const BodyShape* placed_first = find_fragment(*v, "Sphere002");
-    const BodyShape* placed_second = find_fragment(*v, "Sphere003");
-    if (!key || !placed_first || !placed_second) {
+    for (const BodyShape& f : v->fragments) {
+      areas.push_back(footprint_area(world.footprint(f)));
+    }
+  }
+  if (areas.empty()) {
+    return 0.0;
+  }
+  std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
+  return std::max(areas[areas.size() / 2], 1e-6);
+}
+
+// The version whose tutorial piece scores best among those where it can leave its place.
+int tutorial_version(const LevelWorld& world, const std::vector<const BrokenPieces*>& versions,
+                     engine::Random& random) {
+  const double typical = typical_fragment_area(world, versions);
+  if (typical == 0.0) {
+    return 0;
+  }
+  int best = 0;
+  double best_score = -1e300;
+  for (const BrokenPieces* v : versions) {
+    const BodyShape* piece = find_fragment(*v, kTutorialPiece);
+    if (!piece) {
       continue;
     }
-    std::set<const BodyShape*> moving;
-    for (const BodyShape& f : v->fragments) {
-      if (&f != placed_first && &f != placed_second) {
-        moving.insert(&f);
-      }
+    PositionRequest request = request_for("0", 1);
+    if (!find_positions(*piece, occupancy_without(world, *v, {piece}), request, random)) {
+      continue;
     }
-    if (find_positions(*key, occupancy_without(world, *v, moving), level24_key_request(*key), random)) {
+    const double score = tutorial_score(world, *piece, typical);
+    if (score > best_score) {
+      best_score = score;
+      best = v->version;
+    }
+  }
+  return best;
+}
+
+// True when the version's key piece finds a start within the hint's reach
+// with the set-up's two pieces in place and every other fragment gone.
+bool level24_key_fits(const LevelWorld& world, const BrokenPieces& version, engine::Random& random) {
+  const BodyShape* key = find_fragment(version, kLevel24KeyPiece);
+  if (!key) {
+    return false;
+  }
+  std::set<const BodyShape*> set_up;
+  for (const std::string_view mesh : kLevel24SetUpPieces) {
+    const BodyShape* piece = find_fragment(version, mesh);
+    if (!piece) {
+      return false;
+    }
+    set_up.insert(piece);
+  }
+  std::set<const BodyShape*> moving;
+  for (const BodyShape& f : version.fragments) {
+    if (!set_up.contains(&f)) {
+      moving.insert(&f);
+    }
+  }
+  return find_positions(*key, occupancy_without(world, version, moving), level24_key_request(*key), random)
+      .has_value();
+}
+
+// The first version where level 24's key piece fits.
+int level24_version(const LevelWorld& world, const std::vector<const BrokenPieces*>& versions,
+                    engine::Random& random) {
+  for (const BrokenPieces* v : versions) {
+    if (level24_key_fits(world, *v, random)) {
       return v->version;
     }
   }
   return 0;
 }
 
+}  // namespace
+
+int choose_version(const BrokenPlan& plan, const LevelWorld& world) {
+  if (plan.version > 0 || plan.start == FragmentStart::Displaced) {
+    return plan.version;
+  }
+  const std::vector<const BrokenPieces*> versions = versions_of(world, plan.continent);
+  engine::Random random(kLevelSeed ^ 0x5eedULL);
+  if (plan.start == FragmentStart::Tutorial) {
+    return tutorial_version(world, versions, random);
+  }
+  return level24_version(world, versions, random);
+}
+
 // ---- build_level
 
-std::optional<engine::Dictionary> build_level(const LevelPlan& plan, const LevelWorld& world) {
-  const std::string level_name = "level_" + std::to_string(plan.number);
-  engine::Random random(kLevelSeed + static_cast<std::uint64_t>(plan.number) * 7919ULL);
+namespace {
 
+// A broken continent of the level: its plan and the version it breaks.
+struct ChosenBroken {
+  const BrokenPlan* plan = nullptr;
+  const BrokenPieces* version = nullptr;
+};
+
+// The bodies of a level while their starts are found: the movers, the bodies
+// that stay where they are, and each broken continent's fragment entries in
+// its descriptor's order.
+struct LevelLayout {
+  std::vector<std::unique_ptr<Mover>> movers;
+  std::vector<Mover*> whole_movers;  // in the plan's order
+  std::vector<const BodyShape*> staying;
+  std::vector<std::vector<FragmentEntry>> fragment_entries;
+
+  Mover* add_mover(const BodyShape* body, PositionRequest request, int rank, double precedence) {
+    movers.push_back(std::make_unique<Mover>(Mover{body, std::move(request), rank, precedence, {}, false}));
+    return movers.back().get();
+  }
+};
+
+std::string level_name_of(const LevelPlan& plan) {
+  return "level_" + std::to_string(plan.number);
+}
+
+// The version each broken continent of the plan breaks; nothing after a line
+// when one has none that fits.
+std::optional<std::vector<ChosenBroken>> choose_broken(const LevelPlan& plan, const LevelWorld& world) {
+  std::vector<ChosenBroken> chosen;
+  for (const BrokenPlan& b : plan.broken) {
+    const int v = choose_version(b, world);
+    const BrokenPieces* version = v > 0 ? world.find_broken(b.continent, v) : nullptr;
+    if (!version) {
+      engine::print_parts(level_name_of(plan), ": no broken version of ", b.continent, " fits");
+      return std::nullopt;
+    }
+    chosen.push_back({&b, version});
+  }
+  return chosen;
+}
+
+// The "descriptor" entry: difficulty, description and, when the level breaks
+// any, the version of each broken continent.
+engine::Dictionary level_descriptor(const LevelPlan& plan, const std::vector<ChosenBroken>& broken) {
   engine::Dictionary descriptor;
   descriptor.set("difficulty", plan.difficulty);
   descriptor.set("description", plan.description);
-  std::vector<std::pair<const BrokenPlan*, const BrokenPieces*>> broken;
-  if (!plan.broken.empty()) {
+  if (!broken.empty()) {
     engine::Dictionary versions;
-    for (const BrokenPlan& b : plan.broken) {
-      const int v = choose_version(b, world);
-      const BrokenPieces* version = v > 0 ? world.find_broken(b.continent, v) : nullptr;
-      if (!version) {
-        engine::print_parts(level_name, ": no broken version of ", b.continent, " fits");
-        return std::nullopt;
-      }
-      versions.set(b.continent, v);
-      broken.emplace_back(&b, version);
+    for (const ChosenBroken& b : broken) {
+      versions.set(b.plan->continent, b.version->version);
     }
     descriptor.set("broken", std::move(versions));
   }
-  engine::Dictionary level;
-  level.set("descriptor", std::move(descriptor));
-  // A scrambled level places every piece itself.
-  if (plan.difficulty == "3") {
-    return level;
-  }
+  return descriptor;
+}
 
+// The whole bodies the plan displaces become movers; every other whole body
+// that is not broken stays. False after a line on a body that is not there.
+bool add_whole_bodies(const LevelPlan& plan, const LevelWorld& world, const std::vector<ChosenBroken>& broken,
+                      LevelLayout& layout) {
   std::set<std::string> broken_names;
-  for (const auto& [b, version] : broken) {
-    broken_names.insert(b->continent);
+  for (const ChosenBroken& b : broken) {
+    broken_names.insert(b.plan->continent);
   }
-
-  std::vector<std::unique_ptr<Mover>> movers;
-  std::vector<const BodyShape*> staying;
-  const auto add_mover = [&](const BodyShape* body, PositionRequest request, int rank, double precedence) {
-    movers.push_back(std::make_unique<Mover>(Mover{body, std::move(request), rank, precedence, {}, false}));
-    return movers.back().get();
-  };
-
-  std::vector<Mover*> whole_movers;
   for (const std::string& name : plan.whole) {
     const BodyShape* body = world.find_whole(name);
     if (!body || broken_names.contains(name)) {
-      engine::print_parts(level_name, ": no whole body ", name);
-      return std::nullopt;
+      engine::print_parts(level_name_of(plan), ": no whole body ", name);
+      return false;
     }
-    whole_movers.push_back(add_mover(body, request_for(plan.difficulty, plan.positions), kWhole,
-                                     footprint_area(world.footprint(*body))));
+    layout.whole_movers.push_back(layout.add_mover(body, request_for(plan.difficulty, plan.positions), kWhole,
+                                                   footprint_area(world.footprint(*body))));
   }
   for (const BodyShape& body : world.whole()) {
-    if (!broken_names.contains(body.name) &&
-        std::find(plan.whole.begin(), plan.whole.end(), body.name) == plan.whole.end()) {
-      staying.push_back(&body);
+    const bool displaced = std::find(plan.whole.begin(), plan.whole.end(), body.name) != plan.whole.end();
+    if (!broken_names.contains(body.name) && !displaced) {
+      layout.staying.push_back(&body);
     }
   }
+  return true;
+}
 
-  std::vector<std::vector<FragmentEntry>> fragment_entries;
-  for (const auto& [b, version] : broken) {
-    std::vector<FragmentEntry> entries;
-    for (const std::string& mesh : version->meshes) {
-      const BodyShape* f = find_fragment(*version, mesh);
-      if (!f) {
-        engine::print_parts(level_name, ": ", version->continent, " has no mesh ", mesh);
-        return std::nullopt;
-      }
-      entries.push_back({f, Entry::Fixed, nullptr});
+// One fixed entry per mesh of the version's descriptor; nothing after a line
+// when the version has no fragment of one.
+std::optional<std::vector<FragmentEntry>> fixed_entries(const LevelPlan& plan, const BrokenPieces& version) {
+  std::vector<FragmentEntry> entries;
+  for (const std::string& mesh : version.meshes) {
+    const BodyShape* f = find_fragment(version, mesh);
+    if (!f) {
+      engine::print_parts(level_name_of(plan), ": ", version.continent, " has no mesh ", mesh);
+      return std::nullopt;
     }
-    const auto mesh_of = [&](const FragmentEntry& e) {
-      return fragment_mesh_name(*e.body, version->continent);
-    };
-    const engine::Vec3 middle = middle_of(world, *version);
-    const auto add_fragment = [&](FragmentEntry& e) {
+    entries.push_back({f, Entry::Fixed, nullptr});
+  }
+  return entries;
+}
+
+// What choosing the starts of one broken continent's fragments works with.
+struct ContinentStarts {
+  const LevelPlan& plan;
+  const LevelWorld& world;
+  const ChosenBroken& broken;
+  engine::Vec3 middle;  // the continent's middle, which fragments leave from
+  LevelLayout& layout;
+
+  std::string mesh_of(const FragmentEntry& e) const {
+    return fragment_mesh_name(*e.body, broken.version->continent);
+  }
+
+  // The fragment moves outward, ranked by how near the rim it lies.
+  void displace(FragmentEntry& e) const {
+    e.entry = Entry::Positions;
+    e.mover = layout.add_mover(e.body, outward(request_for(plan.difficulty, plan.positions), *e.body, middle),
+                               kFragment, rim_distance(*e.body, middle));
+  }
+
+  // True when the fragment finds a start this far afield with its neighbours in place.
+  bool can_leave(const FragmentEntry& e, double reach, engine::Random& random) const {
+    Mover trial{e.body, outward(request_for(plan.difficulty, 1), *e.body, middle), kFragment, 0, {}, false};
+    return place_first(trial, occupancy_without(world, *broken.version, {e.body}), random, reach);
+  }
+};
+
+// The tutorial: its piece alone moves, the first and easiest of the level's bodies.
+void start_tutorial(const ContinentStarts& starts, std::vector<FragmentEntry>& entries) {
+  for (FragmentEntry& e : entries) {
+    if (starts.mesh_of(e) == kTutorialPiece) {
       e.entry = Entry::Positions;
-      e.mover = add_mover(e.body, outward(request_for(plan.difficulty, plan.positions), *e.body, middle),
-                          kFragment, rim_distance(*e.body, middle));
-    };
-    switch (b->start) {
-      case FragmentStart::Tutorial:
-        for (FragmentEntry& e : entries) {
-          if (mesh_of(e) == "Sphere001") {
-            e.entry = Entry::Positions;
-            e.mover =
-                add_mover(e.body, outward(request_for("0", plan.positions), *e.body, middle), kKeyPiece, 0);
-          }
-        }
-        break;
-      case FragmentStart::Level24:
-        for (FragmentEntry& e : entries) {
-          const std::string mesh = mesh_of(e);
-          if (mesh == "Sphere002" || mesh == "Sphere003") {
-            e.entry = Entry::None;
-          } else if (mesh == "Sphere004") {
-            e.entry = Entry::Positions;
-            e.mover = add_mover(e.body, level24_key_request(*e.body), kKeyPiece, 0);
-          } else {
-            add_fragment(e);
-          }
-        }
-        break;
-      case FragmentStart::Displaced: {
-        // Rim pieces first: with `moved` set, each must be able to leave with
-        // its neighbours in place; the rest stay fixed.
-        std::vector<FragmentEntry*> order;
-        for (FragmentEntry& e : entries) {
-          order.push_back(&e);
-        }
-        std::stable_sort(order.begin(), order.end(), [&](const FragmentEntry* x, const FragmentEntry* y) {
-          return rim_distance(*x->body, middle) > rim_distance(*y->body, middle);
-        });
-        const int wanted = b->moved < 0 ? static_cast<int>(entries.size()) : b->moved;
-        int chosen = 0;
-        // Pieces that find room close by are taken first, then any that can leave at all.
-        for (const double reach : {1.0, 2.8}) {
-          for (FragmentEntry* e : order) {
-            if (chosen >= wanted || e->entry == Entry::Positions) {
-              continue;
-            }
-            if (b->moved >= 0) {
-              Mover trial{e->body,   outward(request_for(plan.difficulty, 1), *e->body, middle),
-                          kFragment, 0,
-                          {},        false};
-              if (!place_first(trial, occupancy_without(world, *version, {e->body}), random, reach)) {
-                continue;
-              }
-            }
-            add_fragment(*e);
-            ++chosen;
-          }
-        }
-        if (chosen < wanted) {
-          engine::print_parts(level_name, ": only ", std::to_string(chosen), " fragments of ",
-                              version->continent, " can leave their places");
-          return std::nullopt;
-        }
-        break;
-      }
+      e.mover = starts.layout.add_mover(
+          e.body, outward(request_for("0", starts.plan.positions), *e.body, starts.middle), kKeyPiece, 0);
     }
-    for (const FragmentEntry& e : entries) {
-      if (e.entry != Entry::Positions) {
-        staying.push_back(e.body);
-      }
-    }
-    fragment_entries.push_back(std::move(entries));
   }
+}
 
-  Occupancy staying_cells;
-  for (const BodyShape* body : staying) {
-    staying_cells.add(world.footprint(*body), kClearanceDegrees);
+// Level 24: the set-up's pieces get no entry, the key piece starts within the
+// hint's reach, and the rest are displaced.
+void start_level24(const ContinentStarts& starts, std::vector<FragmentEntry>& entries) {
+  for (FragmentEntry& e : entries) {
+    const std::string mesh = starts.mesh_of(e);
+    if (is_level24_set_up_piece(mesh)) {
+      e.entry = Entry::None;
+    } else if (mesh == kLevel24KeyPiece) {
+      e.entry = Entry::Positions;
+      e.mover = starts.layout.add_mover(e.body, level24_key_request(*e.body), kKeyPiece, 0);
+    } else {
+      starts.displace(e);
+    }
   }
-  Occupancy occupied = staying_cells;
+}
+
+// Rim pieces first: with `moved` set, each must be able to leave with its
+// neighbours in place; the rest stay fixed. False after a line when too few can.
+bool start_displaced(const ContinentStarts& starts, std::vector<FragmentEntry>& entries,
+                     engine::Random& random) {
+  std::vector<FragmentEntry*> order;
+  for (FragmentEntry& e : entries) {
+    order.push_back(&e);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](const FragmentEntry* x, const FragmentEntry* y) {
+    return rim_distance(*x->body, starts.middle) > rim_distance(*y->body, starts.middle);
+  });
+  const int moved = starts.broken.plan->moved;
+  const int wanted = moved < 0 ? static_cast<int>(entries.size()) : moved;
+  int chosen = 0;
+  // Pieces that find room close by are taken first, then any that can leave at all.
+  for (const double reach : {1.0, 2.8}) {
+    for (FragmentEntry* e : order) {
+      if (chosen >= wanted || e->entry == Entry::Positions) {
+        continue;
+      }
+      if (moved >= 0 && !starts.can_leave(*e, reach, random)) {
+        continue;
+      }
+      starts.displace(*e);
+      ++chosen;
+    }
+  }
+  if (chosen < wanted) {
+    engine::print_parts(level_name_of(starts.plan), ": only ", std::to_string(chosen), " fragments of ",
+                        starts.broken.version->continent, " can leave their places");
+    return false;
+  }
+  return true;
+}
+
+// The fragment entries of one broken continent, with a mover for each that
+// leaves its place; the others stay. False after a line when they cannot be made.
+bool add_fragments(const LevelPlan& plan, const LevelWorld& world, const ChosenBroken& broken,
+                   engine::Random& random, LevelLayout& layout) {
+  std::optional<std::vector<FragmentEntry>> entries = fixed_entries(plan, *broken.version);
+  if (!entries) {
+    return false;
+  }
+  const ContinentStarts starts{plan, world, broken, middle_of(world, *broken.version), layout};
+  switch (broken.plan->start) {
+    case FragmentStart::Tutorial:
+      start_tutorial(starts, *entries);
+      break;
+    case FragmentStart::Level24:
+      start_level24(starts, *entries);
+      break;
+    case FragmentStart::Displaced:
+      if (!start_displaced(starts, *entries, random)) {
+        return false;
+      }
+      break;
+  }
+  for (const FragmentEntry& e : *entries) {
+    if (e.entry != Entry::Positions) {
+      layout.staying.push_back(e.body);
+    }
+  }
+  layout.fragment_entries.push_back(std::move(*entries));
+  return true;
+}
+
+// The movers in placing order: by rank, then higher precedence first.
+std::vector<Mover*> placing_order(const LevelLayout& layout) {
   std::vector<Mover*> order;
-  for (const auto& m : movers) {
+  for (const auto& m : layout.movers) {
     order.push_back(m.get());
   }
   std::stable_sort(order.begin(), order.end(), [](const Mover* a, const Mover* b) {
@@ -498,15 +631,27 @@ std::optional<engine::Dictionary> build_level(const LevelPlan& plan, const Level
     }
     return a->precedence > b->precedence;
   });
-  // Every body's nearest start first, then the others where room is left.
+  return order;
+}
+
+// Every mover's nearest start, one after another, each kept clear by the
+// movers after it. False after a line naming the first body that finds none.
+bool place_first_starts(const LevelPlan& plan, const std::vector<Mover*>& order, Occupancy occupied,
+                        engine::Random& random) {
   for (Mover* mover : order) {
     if (!place_first(*mover, occupied, random)) {
-      engine::print_parts(level_name, ": no clear start for ", mover->body->name);
-      return std::nullopt;
+      engine::print_parts(level_name_of(plan), ": no clear start for ", mover->body->name);
+      return false;
     }
     occupied.add(mover->positions.front().footprint, kClearanceDegrees);
   }
-  // A body's own starts never block each other: only one of them is used at a time.
+  return true;
+}
+
+// Further starts where room is left. A body's own starts never block each
+// other: only one of them is used at a time.
+void place_further_starts(const std::vector<Mover*>& order, const Occupancy& staying_cells,
+                          engine::Random& random) {
   for (Mover* mover : order) {
     Occupancy others = staying_cells;
     for (const Mover* other : order) {
@@ -519,11 +664,37 @@ std::optional<engine::Dictionary> build_level(const LevelPlan& plan, const Level
     }
     place_more(*mover, others, random);
   }
+}
 
-  // Entries in file order: the whole bodies as planned, then each broken
-  // continent's fragments in its descriptor's order. The first displaced
-  // body is shown at the start, except on level 24, whose set-up selects its own.
-  bool focused = plan.number == 24;
+// Finds every mover's starts around the bodies that stay; false after a line
+// when one finds none.
+bool place_movers(const LevelPlan& plan, const LevelWorld& world, const LevelLayout& layout,
+                  engine::Random& random) {
+  Occupancy staying_cells;
+  for (const BodyShape* body : layout.staying) {
+    staying_cells.add(world.footprint(*body), kClearanceDegrees);
+  }
+  const std::vector<Mover*> order = placing_order(layout);
+  if (!place_first_starts(plan, order, staying_cells, random)) {
+    return false;
+  }
+  place_further_starts(order, staying_cells, random);
+  return true;
+}
+
+// A fixed fragment's entry. Without the skip, the load would twist it off its target.
+engine::Dictionary fixed_entry() {
+  engine::Dictionary entry;
+  entry.set("fixed_position", true);
+  entry.set("skip_random_rotation", true);
+  return entry;
+}
+
+// The body entries in file order: the whole bodies as planned, then each
+// broken continent's fragments in its descriptor's order. The first displaced
+// body is shown at the start, unless the level's set-up selects its own.
+void write_entries(const LevelPlan& plan, const LevelLayout& layout, engine::Dictionary& level) {
+  bool focused = set_up_selects_focus(plan);
   const auto write_mover = [&](const Mover& mover) {
     engine::Dictionary entry;
     entry.set("positions", transforms_of(mover.positions));
@@ -536,22 +707,47 @@ std::optional<engine::Dictionary> build_level(const LevelPlan& plan, const Level
     }
     level.set(mover.body->name, std::move(entry));
   };
-  for (const Mover* mover : whole_movers) {
+  for (const Mover* mover : layout.whole_movers) {
     write_mover(*mover);
   }
-  for (const std::vector<FragmentEntry>& entries : fragment_entries) {
+  for (const std::vector<FragmentEntry>& entries : layout.fragment_entries) {
     for (const FragmentEntry& e : entries) {
       if (e.entry == Entry::Positions) {
         write_mover(*e.mover);
       } else if (e.entry == Entry::Fixed) {
-        // Without the skip, the load would twist a fixed piece off its target.
-        engine::Dictionary entry;
-        entry.set("fixed_position", true);
-        entry.set("skip_random_rotation", true);
-        level.set(e.body->name, std::move(entry));
+        level.set(e.body->name, fixed_entry());
       }
     }
   }
+}
+
+}  // namespace
+
+std::optional<engine::Dictionary> build_level(const LevelPlan& plan, const LevelWorld& world) {
+  engine::Random random(kLevelSeed + static_cast<std::uint64_t>(plan.number) * 7919ULL);
+  const std::optional<std::vector<ChosenBroken>> broken = choose_broken(plan, world);
+  if (!broken) {
+    return std::nullopt;
+  }
+  engine::Dictionary level;
+  level.set("descriptor", level_descriptor(plan, *broken));
+  // A scrambled level places every piece itself.
+  if (plan.difficulty == "3") {
+    return level;
+  }
+  LevelLayout layout;
+  if (!add_whole_bodies(plan, world, *broken, layout)) {
+    return std::nullopt;
+  }
+  for (const ChosenBroken& b : *broken) {
+    if (!add_fragments(plan, world, b, random, layout)) {
+      return std::nullopt;
+    }
+  }
+  if (!place_movers(plan, world, layout, random)) {
+    return std::nullopt;
+  }
+  write_entries(plan, layout, level);
   return level;
 }
 

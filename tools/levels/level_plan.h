@@ -28,9 +28,9 @@ struct LevelPlan {
   int number = 0;
   std::string difficulty;  // "0" tutorial, "1" easy, "2" medium, "3" hard
   std::string description;
-  std::vector<BrokenPlan> broken;
-  std::vector<std::string> whole;  // continents and islands displaced whole
-  int positions = 2;               // per displaced body, 1 to 3
+  std::vector<BrokenPlan> broken = {};
+  std::vector<std::string> whole = {};  // continents and islands displaced whole
+  int positions = 2;                    // per displaced body, 1 to 3
 };
 
 // The thirty levels in order, level 1 first.

@@ -34,9 +34,33 @@ struct MovementRecipe {
 
 constexpr std::array<MovementRecipe, kMovementCount> kMovements = {{
     // Deep body of the grind. 6 s: tones at 300/6 = 50 Hz and 431/6 = 71.8 Hz.
-    {6.0, 120.0, 1.0, 340.0, 1.4, 0.35, 9.0, 520.0, 0.25, {300, 431}, 0.35, {2, 5}, 0x4D01},
+    {.length = 6.0,
+     .rumble_cutoff = 120.0,
+     .rumble = 1.0,
+     .grind_centre = 340.0,
+     .grind_q = 1.4,
+     .grind = 0.35,
+     .crunch_rate = 9.0,
+     .crunch_hz = 520.0,
+     .crunch = 0.25,
+     .groan_cycles = {300, 431},
+     .groan = 0.35,
+     .swell_cycles = {2, 5},
+     .seed = 0x4D01},
     // Grittier scrape. 6.5 s: tones at 357/6.5 = 54.9 Hz and 539/6.5 = 82.9 Hz.
-    {6.5, 170.0, 1.0, 560.0, 1.1, 0.5, 22.0, 800.0, 0.3, {357, 539}, 0.2, {3, 7}, 0x4D02},
+    {.length = 6.5,
+     .rumble_cutoff = 170.0,
+     .rumble = 1.0,
+     .grind_centre = 560.0,
+     .grind_q = 1.1,
+     .grind = 0.5,
+     .crunch_rate = 22.0,
+     .crunch_hz = 800.0,
+     .crunch = 0.3,
+     .groan_cycles = {357, 539},
+     .groan = 0.2,
+     .swell_cycles = {3, 7},
+     .seed = 0x4D02},
 }};
 
 constexpr double kOverlap = 0.5;  // seconds cross-faded across the join

@@ -53,14 +53,14 @@ inline constexpr double kDiagonal = 0.70710678118654752;
 
 // Seen from the camera: n up, s down, e right, w left, the diagonals between.
 inline constexpr std::array<DirectionMarker, 8> kDirectionMarkers = {{
-    {"direction_n", "main_directions", 0.0, 1.0},
-    {"direction_s", "main_directions", 0.0, -1.0},
-    {"direction_e", "main_directions", 1.0, 0.0},
-    {"direction_w", "main_directions", -1.0, 0.0},
-    {"direction_nw", "additional_directions", -kDiagonal, kDiagonal},
-    {"direction_ne", "additional_directions", kDiagonal, kDiagonal},
-    {"direction_sw", "additional_directions", -kDiagonal, -kDiagonal},
-    {"direction_se", "additional_directions", kDiagonal, -kDiagonal},
+    {.name = "direction_n", .group = "main_directions", .right = 0.0, .up = 1.0},
+    {.name = "direction_s", .group = "main_directions", .right = 0.0, .up = -1.0},
+    {.name = "direction_e", .group = "main_directions", .right = 1.0, .up = 0.0},
+    {.name = "direction_w", .group = "main_directions", .right = -1.0, .up = 0.0},
+    {.name = "direction_nw", .group = "additional_directions", .right = -kDiagonal, .up = kDiagonal},
+    {.name = "direction_ne", .group = "additional_directions", .right = kDiagonal, .up = kDiagonal},
+    {.name = "direction_sw", .group = "additional_directions", .right = -kDiagonal, .up = -kDiagonal},
+    {.name = "direction_se", .group = "additional_directions", .right = kDiagonal, .up = -kDiagonal},
 }};
 
 // The pivot the scrambler samples the sphere with: rotation_marker sits here

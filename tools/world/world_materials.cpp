@@ -16,7 +16,9 @@ void bind_built_texture(const std::shared_ptr<engine::Material>& material, std::
     engine::log_error("tools", "world scenes: ", bound.error().message());
 }
 
-std::shared_ptr<engine::StandardMaterial3D> land_material() {
+}  // namespace
+
+std::shared_ptr<engine::StandardMaterial3D> make_land_material() {
   auto m = std::make_shared<engine::StandardMaterial3D>();
   m->set_name("earth");
   // Land is matte; the ocean carries the highlight.
@@ -24,6 +26,8 @@ std::shared_ptr<engine::StandardMaterial3D> land_material() {
   bind_built_texture(m, "earth.jpg");
   return m;
 }
+
+namespace {
 
 std::shared_ptr<engine::ShaderMaterial> ocean_material() {
   auto m = std::make_shared<engine::ShaderMaterial>("ocean");
@@ -62,7 +66,7 @@ std::shared_ptr<engine::StandardMaterial3D> ghost_material() {
 }  // namespace
 
 WorldMaterials make_world_materials() {
-  return {land_material(), ocean_material(), clouds_material(), ghost_material()};
+  return {make_land_material(), ocean_material(), clouds_material(), ghost_material()};
 }
 
 }  // namespace drift::tools

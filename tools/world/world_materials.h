@@ -28,4 +28,7 @@ struct WorldMaterials {
 // prints one line and the material is saved with its name all the same.
 WorldMaterials make_world_materials();
 
+// The land alone, as in make_world_materials: what the broken scenes' fragments are drawn with.
+std::shared_ptr<engine::StandardMaterial3D> make_land_material();
+
 }  // namespace drift::tools
