@@ -247,8 +247,9 @@ void Node::propagate_enter(SceneTree* tree) {
 
 void Node::propagate_ready() {
   // Children are ready before their parent, as a parent's ready may use them.
+  // A child that was ready before may hold new children that are not.
   for (std::size_t i = 0; i < children_.size(); ++i) {
-    if (children_[i]->tree_ && !children_[i]->ready_)
+    if (children_[i]->tree_)
       children_[i]->propagate_ready();
   }
   if (!tree_ || ready_)
