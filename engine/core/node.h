@@ -22,6 +22,7 @@
 //   until its parent enters a tree again.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,8 +35,9 @@ namespace engine {
 class SceneTree;
 struct InputEvent;
 
-// Whether a node keeps running while the tree is paused.
-enum class ProcessMode { Inherit, Pausable, Always };
+// Whether a node keeps running while the tree is paused. One byte, so it
+// packs with the node's flags.
+enum class ProcessMode : std::uint8_t { Inherit, Pausable, Always };
 
 class Node {
  public:
