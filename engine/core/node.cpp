@@ -28,6 +28,7 @@ std::string valid_name(std::string name) {
 Node::Node(std::string name) : name_(valid_name(std::move(name))) {}
 
 Node::~Node() {
+  assert(!exiting_ && "a node cannot be destroyed while its exit walk runs");
   // Children go first, deepest first, while their parent still exists.
   while (!children_.empty())
     children_.pop_back();
@@ -102,7 +103,8 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
   c->name_ = unique_child_name(c->name_, nullptr);
   c->parent_ = this;
   children_.push_back(std::move(child));
-  if (tree_) {
+  // A parent on its way out takes the child with it, outside the tree.
+  if (tree_ && !is_leaving()) {
     tree_->structure_changed();
     c->propagate_enter(tree_);
     c->propagate_ready();
@@ -118,10 +120,22 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
                 path());
     return nullptr;
   }
-  if (tree_)
-    child->propagate_exit();
-  // propagate_exit may have changed the child list; look the child up again.
-  it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+  if (SceneTree* tree = child->tree_) {
+    // Freeing a node held by an exit walk would pull it from under the walk.
+    if (tree->held_by_exit(child)) {
+      child->queue_free();
+      return nullptr;
+    }
+    tree->removers_.push_back(this);
+    child->leave_tree();
+    tree->removers_.pop_back();
+    // The exit hooks may have changed the child list; look the child up again.
+    // The walk held the child, so it is still here.
+    it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+    assert(it != children_.end() && "remove_child: the child left its parent during its own exit");
+    if (it == children_.end())
+      return nullptr;
+  }
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
@@ -143,12 +157,20 @@ void Node::move_child(Node* child, std::size_t to_index) {
 }
 
 void Node::queue_free() {
-  if (queued_for_deletion_)
-    return;
   if (tree_ && tree_->root() == this) {
     print("queue_free: the root node stays");
     return;
   }
+  // Leaving already: it is freed once the exit walk is done (or handed back
+  // marked when it is the top of that walk).
+  if (is_leaving()) {
+    queued_for_deletion_ = true;
+    freed_while_leaving_ = true;
+    tree_->freed_while_leaving_ = true;
+    return;
+  }
+  if (queued_for_deletion_)
+    return;
   queued_for_deletion_ = true;
   if (tree_) {
     tree_->queue_delete(this);
@@ -247,8 +269,9 @@ void Node::propagate_enter(SceneTree* tree) {
 
 void Node::propagate_ready() {
   // Children are ready before their parent, as a parent's ready may use them.
+  // A child that was ready before may hold new children that are not.
   for (std::size_t i = 0; i < children_.size(); ++i) {
-    if (children_[i]->tree_ && !children_[i]->ready_)
+    if (children_[i]->tree_)
       children_[i]->propagate_ready();
   }
   if (!tree_ || ready_)
@@ -258,20 +281,63 @@ void Node::propagate_ready() {
   ready_signal.emit();
 }
 
-void Node::propagate_exit() {
+bool Node::is_leaving() const {
+  if (!tree_ || tree_->exit_walks_ == 0)
+    return false;
+  for (const Node* n = this; n; n = n->parent_) {
+    if (n->exiting_)
+      return true;
+  }
+  return false;
+}
+
+void Node::leave_tree() {
+  SceneTree* tree = tree_;
+  ++tree->exit_walks_;
+  propagate_exit();
+  // Nothing under this node is held any more: free what was freed on the way out.
+  if (tree->freed_while_leaving_)
+    free_marked_below();
+  if (--tree->exit_walks_ == 0)
+    tree->freed_while_leaving_ = false;
+}
+
+void Node::free_marked_below() {
   for (std::size_t i = children_.size(); i-- > 0;) {
-    if (i < children_.size() && children_[i]->tree_)
-      children_[i]->propagate_exit();
+    if (i >= children_.size())
+      continue;
+    Node* c = children_[i].get();
+    if (c->queued_for_deletion_) {
+      remove_child(c).reset();
+    } else {
+      c->free_marked_below();
+    }
+  }
+}
+
+void Node::propagate_exit() {
+  exiting_ = true;
+  // Children first, last child first. A hook may remove or move children, so
+  // go over the list again until none of them is left inside the tree.
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = children_.size(); i-- > 0;) {
+      if (i < children_.size() && children_[i]->tree_) {
+        children_[i]->propagate_exit();
+        again = true;
+      }
+    }
   }
   tree_exiting.emit();
   on_exit_tree();
-  if (tree_) {
-    tree_->structure_changed();
-    tree_->node_removed(this);
-  }
+  tree_->structure_changed();
+  tree_->node_removed(this);
   tree_ = nullptr;
-  // Out of the tree it is off the deletion queue too: whoever took it owns it again.
-  queued_for_deletion_ = false;
+  // Out of the tree it is off the deletion queue too: whoever took it owns it
+  // again, unless it was freed while it left.
+  queued_for_deletion_ = freed_while_leaving_;
+  freed_while_leaving_ = false;
+  exiting_ = false;
   // ready stays set: a node that enters again does not run on_ready twice.
 }
 

@@ -2,8 +2,27 @@
 // order, names unique among siblings), knows its parent and, while inside a
 // tree, the SceneTree that drives it. Behaviours derive from Node and
 // override the on_* hooks.
+//
+// Leaving the tree. A subtree leaves when it is removed from a parent in the
+// tree, when the tree frees it at the end of the frame, and when the tree is
+// destroyed. Each of its nodes hears tree_exiting and on_exit_tree once,
+// children first, last child first. Those hooks may change the tree:
+// - The nodes the exit walk stands on (the one whose hook runs, those above
+//   it up to the removed one, and the parent it is removed from) are never
+//   freed under it: remove_child on one of them, or on a node above them,
+//   returns null and acts as queue_free() on it.
+// - queue_free() on a leaving node frees it, with what is below it, as soon
+//   as the walk is done. The removed node itself is handed back marked
+//   instead, and the tree it enters next frees it. A node that stays in the
+//   tree (the parent, or one above it) is freed at the end of the frame.
+// - Any other node is removed at once and handed back; its exit runs then,
+//   never a second time. A sibling that has not left yet leaves with the walk
+//   wherever it was moved.
+// - A child added to a leaving node stays out of the tree: no enter or ready
+//   until its parent enters a tree again.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,8 +35,9 @@ namespace engine {
 class SceneTree;
 struct InputEvent;
 
-// Whether a node keeps running while the tree is paused.
-enum class ProcessMode { Inherit, Pausable, Always };
+// Whether a node keeps running while the tree is paused. One byte, so it
+// packs with the node's flags.
+enum class ProcessMode : std::uint8_t { Inherit, Pausable, Always };
 
 class Node {
  public:
@@ -50,10 +70,12 @@ class Node {
   T* make_child(A&&... args) {
     return static_cast<T*>(add_child(std::make_unique<T>(std::forward<A>(args)...)));
   }
-  // Detaches a child (exit hooks run first) and hands ownership back.
+  // Detaches a child (exit hooks run first) and hands ownership back; null,
+  // and the child is freed as by queue_free(), when an exit walk holds it.
   std::unique_ptr<Node> remove_child(Node* child);
   void move_child(Node* child, std::size_t to_index);
-  // Deletes the node at the end of the frame (at once when it is in no tree).
+  // Deletes the node at the end of the frame (at once when it is in no tree,
+  // after the exit walk when it is leaving the tree).
   void queue_free();
   bool is_queued_for_deletion() const { return queued_for_deletion_; }
 
@@ -117,6 +139,12 @@ class Node {
   void propagate_enter(SceneTree* tree);
   void propagate_ready();
   void propagate_exit();
+  // The whole exit of this subtree: the walk, then freeing what was freed
+  // while it left.
+  void leave_tree();
+  void free_marked_below();
+  // True while this node or a node above it runs its exit walk.
+  bool is_leaving() const;
 
   std::string name_;
   Node* parent_ = nullptr;
@@ -124,6 +152,10 @@ class Node {
   SceneTree* tree_ = nullptr;
   bool ready_ = false;
   bool queued_for_deletion_ = false;
+  // This node's exit walk is on the stack.
+  bool exiting_ = false;
+  // queue_free() came while it was leaving: the mark outlives the exit.
+  bool freed_while_leaving_ = false;
   bool process_enabled_ = true;
   bool physics_process_enabled_ = true;
   ProcessMode process_mode_ = ProcessMode::Inherit;

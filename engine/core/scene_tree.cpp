@@ -15,11 +15,12 @@ SceneTree::SceneTree(Clock::Kind clock)
   pending_input_.reserve(64);
   input_batch_.reserve(64);
   removed_during_walk_.reserve(64);
+  removers_.reserve(16);
 }
 
 SceneTree::~SceneTree() {
   // Let every node hear that it leaves, then free it; deferred work is dropped.
-  root_->propagate_exit();
+  root_->leave_tree();
   delete_queue_.clear();
   root_.reset();
 }
@@ -81,6 +82,15 @@ void SceneTree::node_removed(Node* node) {
     removed_during_walk_.push_back(node);
   // A node that leaves the tree belongs to whoever took it; it is no longer ours to free.
   delete_queue_.erase(std::remove(delete_queue_.begin(), delete_queue_.end(), node), delete_queue_.end());
+}
+
+bool SceneTree::held_by_exit(const Node* node) const {
+  // Every node from one whose exit runs up to the top of its walk is exiting
+  // too; above the top sits the parent waiting in remove_child.
+  if (node->exiting_)
+    return true;
+  return std::any_of(removers_.begin(), removers_.end(),
+                     [&](const Node* p) { return p == node || node->is_ancestor_of(p); });
 }
 
 void SceneTree::structure_changed() {

@@ -107,6 +107,8 @@ class SceneTree {
   void queue_delete(Node* node);
 
  private:
+  friend class Node;
+
   struct StepperEntry {
     int id;
     Stepper fn;
@@ -148,6 +150,13 @@ class SceneTree {
   bool order_dirty_after_walk_ = false;
   int walking_ = 0;
   std::vector<Node*> removed_during_walk_;
+
+  // Exit walks: parents waiting in remove_child for a child's exit, and how
+  // many walks run (nested ones too). Nodes held by them must not be freed.
+  std::vector<Node*> removers_;
+  int exit_walks_ = 0;
+  bool freed_while_leaving_ = false;
+  bool held_by_exit(const Node* node) const;
 
   double accumulator_ = 0;
   std::uint64_t physics_frames_ = 0;

@@ -204,6 +204,19 @@ TEST(NodeMembership, EnterParentFirstAndReadyChildrenFirst) {
   EXPECT_EQ(log, (Log{"enter p", "enter c1", "enter g", "enter c2"}));
 }
 
+TEST(NodeMembership, ChildAddedOutsideTheTreeIsReadyWhenItEnters) {
+  // Below a node that was ready before, at any depth.
+  Log log;
+  SceneTree tree;
+  Recorder* p = tree.root()->make_child<Recorder>("p", &log);
+  Recorder* c = p->make_child<Recorder>("c", &log);
+  std::unique_ptr<Node> out = tree.root()->remove_child(p);
+  c->make_child<Recorder>("new", &log);
+  log.clear();
+  tree.root()->add_child(std::move(out));
+  EXPECT_EQ(log, (Log{"enter p", "enter c", "enter new", "ready new"}));
+}
+
 TEST(NodeMembership, ChildAddedFromReadyEntersAndIsReadyAtOnce) {
   struct Spawner : Node {
     using Node::Node;

@@ -1,6 +1,6 @@
 // A node that writes each hook it hears into a shared log and can run a
-// callback from its physics or idle hook, so tests can watch the order in
-// which the tree drives its nodes and change the tree in the middle of a walk.
+// callback from its physics, idle or exit hook, so tests can watch the order
+// in which the tree drives its nodes and change the tree in the middle of a walk.
 #pragma once
 
 #include <functional>
@@ -27,6 +27,7 @@ class Recorder : public Node {
   bool log_input = true;
   std::function<void(Recorder&)> physics_hook;
   std::function<void(Recorder&)> idle_hook;
+  std::function<void(Recorder&)> exit_hook;
   std::function<void(Recorder&, const InputEvent&)> input_hook;
   std::function<void(Recorder&, bool)> focus_hook;
   bool* destroyed = nullptr;
@@ -36,7 +37,11 @@ class Recorder : public Node {
  protected:
   void on_enter_tree() override { say("enter "); }
   void on_ready() override { say("ready "); }
-  void on_exit_tree() override { say("exit "); }
+  void on_exit_tree() override {
+    say("exit ");
+    if (exit_hook)
+      exit_hook(*this);
+  }
   void on_physics_process(double) override {
     ++physics_calls;
     if (log_ticks)
