@@ -14,15 +14,19 @@
 // shader_sources.h.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/input_event.h"
+#include "engine/render/draw_order.h"
 #include "engine/scene/linear_color.h"
 #include "engine/scene/texture.h"
 
@@ -37,7 +41,6 @@ class ShaderMaterial;
 class GlProgram;
 class GpuMeshCache;
 class GpuTextureCache;
-struct DrawItem;
 
 // What the last draw() did.
 struct RenderStats {
@@ -100,20 +103,31 @@ class Renderer {
   Renderer();
   struct FrameState;
 
+  // What a warning is about; with an id (a material's, an error code) and a name it says which one.
+  enum class Warning : std::uint8_t { NoCamera, UnknownShader, ParameterMisfit, GlError };
+
   const GlProgram* program_for(const Material& material);
+  const GlProgram* own_code_program(const ShaderMaterial& m);
   void bind_frame_uniforms(const GlProgram& program, const FrameState& frame);
   void bind_standard(const GlProgram& program, const StandardMaterial3D& m, bool points);
   void bind_shader_parameters(const GlProgram& program, const ShaderMaterial& m);
   void draw_item(const DrawItem& item, const FrameState& frame);
-  void warn_once(const std::string& key, std::string_view line);
+  // True the first time this warning comes up; only then does the caller build and log its line,
+  // so a fault that repeats every frame costs a lookup and no text.
+  bool first_warning(Warning kind, std::uint64_t id, std::string_view name = {});
 
   std::unique_ptr<GpuMeshCache> meshes_;
   std::unique_ptr<GpuTextureCache> textures_;
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> shaders_;
-  // Programs of ShaderMaterials with their own code, by their source text (null: refused).
+  // Programs of ShaderMaterials with their own code: each built once per source
+  // text, so materials with the same code share it (null: refused)...
   std::map<std::string, std::unique_ptr<GlProgram>> own_code_shaders_;
+  // ...and found on every draw by the material's code id.
+  std::unordered_map<std::uint64_t, const GlProgram*> own_code_programs_;
   std::shared_ptr<StandardMaterial3D> default_material_;
-  std::set<std::string, std::less<>> warned_;
+  std::set<std::tuple<Warning, std::uint64_t, std::string>, std::less<>> warned_;
+  // Kept between frames so a frame's walk of the tree reuses their storage.
+  std::vector<DrawItem> items_;
   std::vector<const GlProgram*> programs_this_frame_;
 
   LinearColor clear_color_;

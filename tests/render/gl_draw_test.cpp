@@ -276,6 +276,69 @@ TEST_F(GlDraw, RegisteredAndOwnCodeShadersWithBrokenOnesRefused) {
   EXPECT_EQ(at(*image, {size().x / 2, size().y / 2}), (Rgb{0, 255, 0}));
 }
 
+TEST_F(GlDraw, OwnCodeIsBuiltOncePerTextAndFollowsNewCode) {
+  // Two materials with the same broken code: one build, one refusal line, both skipped.
+  constexpr const char* kBroken = "void main() { frag_color = oops; }";
+  auto sea = std::make_shared<ShaderMaterial>();
+  sea->set_name("sea");
+  sea->set_shader_code(kPlainVertex, kBroken);
+  auto patch = std::make_shared<ShaderMaterial>();
+  patch->set_name("patch");
+  patch->set_shader_code(kPlainVertex, kBroken);
+  globe_->set_surface_override_material(0, sea);
+  grey_->set_surface_override_material(0, patch);
+  glass_->hide();
+  {
+    PrintCapture out;
+    draw();
+    draw();
+    ASSERT_EQ(out.lines().size(), 1u);
+    EXPECT_NE(out.lines()[0].find("sea"), std::string::npos) << out.lines()[0];
+  }
+  EXPECT_EQ(renderer_->last_stats().skipped, 2);
+
+  // New code on the same material is drawn, and so is the code after that.
+  const Point2 centre{size().x / 2, size().y / 2};
+  sea->set_shader_code(kPlainVertex, "void main() { frag_color = encode_output(vec4(0.0, 1.0, 0.0, 1.0)); }");
+  EXPECT_EQ(at(*draw(), centre), (Rgb{0, 255, 0}));
+  EXPECT_EQ(renderer_->last_stats().skipped, 1);
+  sea->set_shader_code(kPlainVertex, "void main() { frag_color = encode_output(vec4(0.0, 0.0, 1.0, 1.0)); }");
+  EXPECT_EQ(at(*draw(), centre), (Rgb{0, 0, 255}));
+}
+
+TEST_F(GlDraw, FaultsThatRepeatEveryFrameWarnOnce) {
+  // Two materials naming the same unregistered shader, and a parameter of the wrong kind.
+  auto sea_a = std::make_shared<ShaderMaterial>("not_registered");
+  sea_a->set_name("sea_a");
+  auto sea_b = std::make_shared<ShaderMaterial>("not_registered");
+  sea_b->set_name("sea_b");
+  auto tinted = std::make_shared<ShaderMaterial>();
+  tinted->set_name("tinted");
+  tinted->set_shader_code(kPlainVertex,
+                          "uniform vec3 tint; void main() { frag_color = encode_output(vec4(tint, 1.0)); }");
+  tinted->set_shader_parameter("tint", glm::dvec2(1, 0));
+  globe_->set_surface_override_material(0, sea_a);
+  grey_->set_surface_override_material(0, sea_b);
+  glass_->set_surface_override_material(0, tinted);
+  SceneTree no_camera;
+
+  PrintCapture out;
+  for (int frame = 0; frame < 3; ++frame) {
+    renderer_->draw(no_camera, size());
+    draw();
+  }
+  EXPECT_EQ(
+      out.lines(),
+      (std::vector<std::string>{
+          "[render] warning: the scene has no current camera; only the background is drawn",
+          "[render] warning: no shader named \"not_registered\" for material \"sea_a\"; its surfaces are "
+          "not drawn",
+          "[render] warning: ShaderMaterial \"tinted\": parameter tint does not fit its uniform in shader "
+          "tinted"}));
+  EXPECT_EQ(renderer_->last_stats().skipped, 2);
+  EXPECT_EQ(renderer_->last_stats().opaque, 1);
+}
+
 TEST_F(GlDraw, ViewportFollowsTheDrawableSize) {
   // A window shrunk to a quarter: the picture fills the smaller area, centred, not cropped.
   const Point2 small{size().x / 2, size().y / 2};
