@@ -9,6 +9,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/gui.h"
+#include "universe/game_shaders.h"
 
 namespace drift {
 
@@ -22,7 +23,7 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
     engine::print("No window can be opened here; --headless runs the game without one");
     return 1;
   }
-  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create();
+  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create(game_shaders());
   if (!renderer) {
     return 1;
   }

@@ -26,6 +26,7 @@
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/primitive_meshes.h"
 #include "engine/scene/rigid_body_3d.h"
+#include "universe/game_shaders.h"
 
 namespace drift_bench {
 namespace {
@@ -52,7 +53,7 @@ DrawContext& draw_context() {
     engine::PrintCapture quiet;  // the window's own line when there is no display
     c.window = engine::Window::create(options);
     if (c.window)
-      c.renderer = engine::Renderer::create();
+      c.renderer = engine::Renderer::create(drift::game_shaders());
     return c;
   }();
   return context;

@@ -149,7 +149,7 @@ Renderer::~Renderer() {
   shutdown_interface();
 }
 
-std::unique_ptr<Renderer> Renderer::create() {
+std::unique_ptr<Renderer> Renderer::create(std::span<const ShaderSource> shaders) {
   if (epoxy_gl_version() < 33 || !epoxy_is_desktop_gl()) {
     print_parts("Renderer: OpenGL 3.3 core is needed, the context offers ",
                 std::to_string(epoxy_gl_version()));
@@ -157,10 +157,15 @@ std::unique_ptr<Renderer> Renderer::create() {
   }
   std::unique_ptr<Renderer> r(new Renderer());
   if (!r->register_shader("standard", shader_sources::standard_vertex(),
-                          shader_sources::standard_fragment()) ||
-      !r->register_shader("ocean", shader_sources::ocean_vertex(), shader_sources::ocean_fragment())) {
+                          shader_sources::standard_fragment())) {
     print("Renderer: a built-in shader was refused");
     return nullptr;
+  }
+  for (const ShaderSource& shader : shaders) {
+    if (!r->register_shader(std::string(shader.name), shader.vertex, shader.fragment)) {
+      print_parts("Renderer: the shader \"", shader.name, "\" was refused");
+      return nullptr;
+    }
   }
   r->framebuffer_srgb_ = default_framebuffer_is_srgb();
   return r;

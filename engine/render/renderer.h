@@ -7,11 +7,10 @@
 // depends on this layer: GPU copies of meshes and textures live in caches
 // here, made the first time something is drawn.
 //
-// Shaders: "standard" serves StandardMaterial3D; ShaderMaterials name a
-// registered shader ("ocean" is built in: parameters shockwave_origin,
-// shockwave_radius, shockwave_width, shockwave_strength, color_texture) or
-// carry their own GLSL. What a shader body can use is listed in
-// shader_sources.h.
+// Shaders: "standard" is built in and serves StandardMaterial3D;
+// ShaderMaterials name a shader the game registered (given to create(), or
+// later through register_shader) or carry their own GLSL. What a shader body
+// can use is listed in shader_sources.h.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -28,6 +28,7 @@
 #include "engine/core/input_event.h"
 #include "engine/render/draw_order.h"
 #include "engine/scene/linear_color.h"
+#include "engine/scene/shader_source.h"
 #include "engine/scene/texture.h"
 
 struct ImDrawData;
@@ -52,10 +53,10 @@ struct RenderStats {
 
 class Renderer {
  public:
-  // Sets up the GL state and the built-in shaders on the current context;
-  // prints one line and gives nullptr when it cannot (no GL 3.3, a built-in
-  // shader refused by the driver).
-  static std::unique_ptr<Renderer> create();
+  // Sets up the GL state, the built-in shader and the game's shaders on the
+  // current context; prints one line and gives nullptr when it cannot (no
+  // GL 3.3, a shader refused by the driver).
+  static std::unique_ptr<Renderer> create(std::span<const ShaderSource> shaders = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -71,7 +72,7 @@ class Renderer {
   // replaced. A shader the driver refuses prints a line, returns false and
   // leaves any previous shader of that name in place.
   bool register_shader(const std::string& name, std::string_view vertex, std::string_view fragment);
-  // A shader of that name is registered (built-in ones included).
+  // A shader of that name is registered (the built-in one included).
   bool has_shader(std::string_view name) const;
 
   // Draws the tree from its current camera over the whole drawable area.

@@ -97,7 +97,7 @@ class ShaderMaterial : public Material {
   ShaderMaterial() = default;
   explicit ShaderMaterial(std::string shader_name) : shader_name_(std::move(shader_name)) {}
 
-  // The name of a shader registered with the renderer ("ocean" is built in).
+  // The name of a shader registered with the renderer (see ShaderSource).
   const std::string& shader_name() const { return shader_name_; }
   void set_shader_name(std::string name) { shader_name_ = std::move(name); }
   // Own GLSL sources; when set they win over the name.

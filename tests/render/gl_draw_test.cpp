@@ -1,6 +1,7 @@
 // Drawing into a real window: a lit, textured globe with translucent and
-// opaque quads in front, the ocean's shockwave ring, the interface pass and
-// the screenshot. Needs a display (run under xvfb-run); without one each
+// opaque quads in front, the game's ocean shader with its shockwave ring (the
+// renderer is made with the game's shaders), the interface pass and the
+// screenshot. Needs a display (run under xvfb-run); without one each
 // test says so and is skipped.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/primitive_meshes.h"
 #include "tests/support/window_fixture.h"
+#include "universe/game_shaders.h"
 
 namespace engine {
 namespace {
@@ -40,7 +42,7 @@ std::shared_ptr<const Texture> flat_texture(std::uint8_t grey) {
 
 class GlDraw : public WindowTest {
  protected:
-  static void SetUpTestSuite() { open_window("render test", kWidth, kHeight); }
+  static void SetUpTestSuite() { open_window("render test", kWidth, kHeight, drift::game_shaders()); }
 
   void SetUp() override {
     WindowTest::SetUp();
@@ -274,6 +276,20 @@ TEST_F(GlDraw, RegisteredAndOwnCodeShadersWithBrokenOnesRefused) {
   // The refused source left the first one in place.
   EXPECT_EQ(at_world(*image, Vec3(1.5, 1.1, 2)), (Rgb{255, 0, 0}));
   EXPECT_EQ(at(*image, {size().x / 2, size().y / 2}), (Rgb{0, 255, 0}));
+}
+
+TEST_F(GlDraw, CreateRegistersTheGivenShadersOnly) {
+  EXPECT_TRUE(renderer_->has_shader("ocean"));
+  // On its own the engine knows just its standard shader.
+  const auto bare = Renderer::create();
+  ASSERT_NE(bare, nullptr);
+  EXPECT_TRUE(bare->has_shader("standard"));
+  EXPECT_FALSE(bare->has_shader("ocean"));
+  // A shader the driver refuses stops the start, with a line naming it.
+  const ShaderSource broken[] = {{"test_broken", kPlainVertex, "void main() { frag_color = oops; }"}};
+  PrintCapture out;
+  EXPECT_EQ(Renderer::create(broken), nullptr);
+  EXPECT_TRUE(out.contains("Renderer: the shader \"test_broken\" was refused"));
 }
 
 TEST_F(GlDraw, OwnCodeIsBuiltOncePerTextAndFollowsNewCode) {

@@ -16,6 +16,7 @@
 #include "engine/scene/rigid_body_3d.h"
 #include "tests/support/window_fixture.h"
 #include "tests/tools_world/world_content.h"
+#include "universe/game_shaders.h"
 
 namespace drift::tools {
 namespace {
@@ -37,7 +38,7 @@ engine::Vec3 direction_of(double lat_degrees, double lon_degrees) {
 
 class WorldView : public engine::WindowTest {
  protected:
-  static void SetUpTestSuite() { open_window("world scene", kWidth, kHeight); }
+  static void SetUpTestSuite() { open_window("world scene", kWidth, kHeight, drift::game_shaders()); }
 
   void SetUp() override {
     WindowTest::SetUp();
