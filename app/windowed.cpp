@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/options.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
 #include "engine/platform/window.h"
@@ -52,7 +53,7 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
 
     if (!options.screenshot.empty() && std::chrono::duration<double>(clock::now() - started).count() >=
                                            options.screenshot_at.value_or(0.0)) {
-      const bool saved = renderer->screenshot_png(options.screenshot);
+      const bool saved = engine::ok_or_log(renderer->screenshot_png(options.screenshot), "app");
       if (saved) {
         engine::print_parts("Screenshot saved: ", options.screenshot);
       }

@@ -18,12 +18,12 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh_cache.h"
 #include "engine/render/gpu_texture_cache.h"
-#include "engine/render/png_writer.h"
 #include "engine/render/shader_sources.h"
 #include "engine/scene/camera_3d.h"
 #include "engine/scene/directional_light_3d.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh_instance_3d.h"
+#include "engine/scene/png_encode.h"
 
 namespace engine {
 
@@ -450,10 +450,8 @@ std::shared_ptr<const Texture> Renderer::capture() const {
   glGetIntegerv(GL_VIEWPORT, viewport);
   const int w = drawable_size_.x > 0 ? static_cast<int>(drawable_size_.x) : viewport[2];
   const int h = drawable_size_.y > 0 ? static_cast<int>(drawable_size_.y) : viewport[3];
-  if (w <= 0 || h <= 0) {
-    print("Renderer: nothing to capture, the framebuffer has no size");
+  if (w <= 0 || h <= 0)
     return nullptr;
-  }
   const auto row = static_cast<std::size_t>(w) * 4;
   std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(h));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -471,9 +469,11 @@ std::shared_ptr<const Texture> Renderer::capture() const {
   return Texture::from_rgba8(w, h, std::move(pixels), "framebuffer");
 }
 
-bool Renderer::screenshot_png(const std::filesystem::path& path) const {
-  auto image = capture();
-  return image && write_png(path, *image);
+Result<void> Renderer::screenshot_png(const std::filesystem::path& path) const {
+  const auto image = capture();
+  if (!image)
+    return fail("Cannot write " + path.string() + ": the window has nothing drawn to capture");
+  return write_png(path, *image);
 }
 
 }  // namespace engine

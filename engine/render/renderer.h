@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/input_event.h"
+#include "engine/core/result.h"
 #include "engine/render/draw_order.h"
 #include "engine/scene/linear_color.h"
 #include "engine/scene/shader_source.h"
@@ -92,10 +93,11 @@ class Renderer {
   // Stops the backend; the destructor does it too while the ImGui context still lives.
   void shutdown_interface();
 
-  // The default framebuffer as drawn so far (top row first, opaque).
+  // The default framebuffer as drawn so far (top row first, opaque); null
+  // while it has no size.
   std::shared_ptr<const Texture> capture() const;
-  // Writes capture() as a PNG; false (after a printed line) when it cannot.
-  bool screenshot_png(const std::filesystem::path& path) const;
+  // Writes capture() as a PNG file (see write_png); prints nothing, the error names the file.
+  Result<void> screenshot_png(const std::filesystem::path& path) const;
 
   // True when the window's framebuffer encodes sRGB itself; otherwise the shaders do.
   bool framebuffer_is_srgb() const { return framebuffer_srgb_; }

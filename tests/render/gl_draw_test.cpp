@@ -14,11 +14,11 @@
 
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/png_writer.h"
 #include "engine/scene/camera_3d.h"
 #include "engine/scene/directional_light_3d.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh_instance_3d.h"
+#include "engine/scene/png_encode.h"
 #include "engine/scene/primitive_meshes.h"
 #include "tests/support/window_fixture.h"
 #include "universe/game_shaders.h"
@@ -229,7 +229,8 @@ TEST_F(GlDraw, GlobeSceneWithCloudsAndStars) {
   tree_.root()->make_child<MeshInstance3D>("stars")->set_mesh(star_field);
 
   auto image = draw();
-  ASSERT_TRUE(write_png(std::filesystem::path(DRIFT_BINARY_DIR) / "globe_scene.png", *image));
+  const Result<void> saved = write_png(std::filesystem::path(DRIFT_BINARY_DIR) / "globe_scene.png", *image);
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
   EXPECT_EQ(renderer_->last_stats().transparent, 1);
   EXPECT_EQ(renderer_->last_stats().skipped, 0);
   ASSERT_FALSE(camera_->is_position_behind(Vec3(star)));
@@ -401,7 +402,18 @@ TEST_F(GlDraw, ScreenshotPngMatchesTheFramebuffer) {
   const auto path = std::filesystem::path(DRIFT_BINARY_DIR) / "render_test.png";
   std::filesystem::remove(path);
   auto image = draw();
-  ASSERT_TRUE(renderer_->screenshot_png(path));
+  {
+    PrintCapture out;
+    const Result<void> saved = renderer_->screenshot_png(path);
+    ASSERT_TRUE(saved.ok()) << saved.error().message();
+    // A path that cannot be written fails naming it, and the caller decides what to say.
+    const auto blocked = path / "render_test.png";
+    const Result<void> refused = renderer_->screenshot_png(blocked);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message().rfind("Cannot write " + blocked.string() + ": ", 0), 0u)
+        << refused.error().message();
+    EXPECT_TRUE(out.lines().empty());
+  }
   auto png = Texture::load(path);
   ASSERT_NE(png, nullptr);
   ASSERT_EQ(png->width(), image->width());
