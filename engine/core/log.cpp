@@ -8,8 +8,10 @@ std::string log_line(LogLevel level, std::string_view module, std::string_view t
   line += '[';
   line += module;
   line += "] ";
-  if (level == LogLevel::Warning) line += "warning: ";
-  if (level == LogLevel::Error) line += "error: ";
+  if (level == LogLevel::Warning)
+    line += "warning: ";
+  if (level == LogLevel::Error)
+    line += "error: ";
   line += text;
   return line;
 }

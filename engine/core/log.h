@@ -38,7 +38,8 @@ void log_error(std::string_view module, const Parts&... parts) {
 // Surviving a failure: the value, or the fallback after one error line.
 template <typename T, typename E>
 T value_or_log(Result<T, E>&& result, std::string_view module, T fallback = T{}) {
-  if (result.ok()) return std::move(result).value();
+  if (result.ok())
+    return std::move(result).value();
   log(LogLevel::Error, module, result.error().message());
   return fallback;
 }
@@ -46,7 +47,8 @@ T value_or_log(Result<T, E>&& result, std::string_view module, T fallback = T{})
 // Logs the error of a failed result; true when it succeeded.
 template <typename T, typename E>
 bool ok_or_log(const Result<T, E>& result, std::string_view module) {
-  if (result.ok()) return true;
+  if (result.ok())
+    return true;
   log(LogLevel::Error, module, result.error().message());
   return false;
 }

@@ -94,7 +94,8 @@ class [[nodiscard]] Result<void, E> {
   Result(E error) : error_(std::move(error)) {}
   template <typename F, typename = std::enable_if_t<!std::is_same_v<F, E> && std::is_constructible_v<E, F>>>
   Result(const Result<void, F>& other) {
-    if (!other.ok()) error_.emplace(other.error());
+    if (!other.ok())
+      error_.emplace(other.error());
   }
 
   bool ok() const { return !error_.has_value(); }
@@ -110,6 +111,8 @@ class [[nodiscard]] Result<void, E> {
 };
 
 // A failed result with this message: `return fail("Cannot open " + name);`.
-inline Error fail(std::string message) { return Error(std::move(message)); }
+inline Error fail(std::string message) {
+  return Error(std::move(message));
+}
 
 }  // namespace engine

@@ -19,7 +19,8 @@ struct PlacedError {
 };
 
 Result<int> halve(int n) {
-  if (n % 2 != 0) return fail(std::to_string(n) + " is odd");
+  if (n % 2 != 0)
+    return fail(std::to_string(n) + " is odd");
   return n / 2;
 }
 
