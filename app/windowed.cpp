@@ -4,11 +4,13 @@
 #include <chrono>
 
 #include "app/options.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/gui.h"
+#include "universe/game_shaders.h"
 
 namespace drift {
 
@@ -22,7 +24,7 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
     engine::print("No window can be opened here; --headless runs the game without one");
     return 1;
   }
-  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create();
+  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create(game_shaders());
   if (!renderer) {
     return 1;
   }
@@ -51,7 +53,7 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
 
     if (!options.screenshot.empty() && std::chrono::duration<double>(clock::now() - started).count() >=
                                            options.screenshot_at.value_or(0.0)) {
-      const bool saved = renderer->screenshot_png(options.screenshot);
+      const bool saved = engine::ok_or_log(renderer->screenshot_png(options.screenshot), "app");
       if (saved) {
         engine::print_parts("Screenshot saved: ", options.screenshot);
       }

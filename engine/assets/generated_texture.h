@@ -1,9 +1,10 @@
-// Textures made at build time (the ocean and the clouds, derived from the
-// Earth image) never go into a scene file. A material names one instead, by
-// file name, under its extras key "generated_texture" (and, for a shader
-// material, "generated_texture_parameter", by default "color_texture"); the
-// loader takes the file from generated_dir(). Each material's binding is
-// remembered so that saving writes the key back rather than the pixels.
+// Textures made at build time (derived from system data, such as an image
+// that may not be redistributed) never go into a scene file. A material names
+// one instead, by file name, under its extras key "generated_texture" (and,
+// for a shader material, "generated_texture_parameter", by default
+// "color_texture"); the loader takes the file from generated_dir(). Each
+// material's binding is remembered so that saving writes the key back rather
+// than the pixels.
 // Safe from any thread (scenes load on workers). Needs engine/scene.
 #pragma once
 
@@ -21,7 +22,7 @@ namespace engine {
 inline constexpr std::string_view kGeneratedTextureParameter = "color_texture";
 
 struct GeneratedTexture {
-  // Inside generated_dir(): "ocean.png".
+  // A file name inside generated_dir(), such as "sea.png".
   std::string file;
   // The parameter it fills on a ShaderMaterial; a StandardMaterial3D takes it as albedo.
   std::string parameter = std::string(kGeneratedTextureParameter);

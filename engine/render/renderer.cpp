@@ -11,18 +11,19 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh_cache.h"
 #include "engine/render/gpu_texture_cache.h"
-#include "engine/render/png_writer.h"
 #include "engine/render/shader_sources.h"
 #include "engine/scene/camera_3d.h"
 #include "engine/scene/directional_light_3d.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh_instance_3d.h"
+#include "engine/scene/png_encode.h"
 
 namespace engine {
 
@@ -60,7 +61,7 @@ bool default_framebuffer_is_srgb() {
 // every surface to draw and the first visible directional light.
 struct Collector {
   glm::dvec3 eye;
-  std::vector<DrawItem> items;
+  std::vector<DrawItem>& items;
   const DirectionalLight3D* light = nullptr;
   const Material* fallback = nullptr;
 
@@ -148,7 +149,7 @@ Renderer::~Renderer() {
   shutdown_interface();
 }
 
-std::unique_ptr<Renderer> Renderer::create() {
+std::unique_ptr<Renderer> Renderer::create(std::span<const ShaderSource> shaders) {
   if (epoxy_gl_version() < 33 || !epoxy_is_desktop_gl()) {
     print_parts("Renderer: OpenGL 3.3 core is needed, the context offers ",
                 std::to_string(epoxy_gl_version()));
@@ -156,10 +157,15 @@ std::unique_ptr<Renderer> Renderer::create() {
   }
   std::unique_ptr<Renderer> r(new Renderer());
   if (!r->register_shader("standard", shader_sources::standard_vertex(),
-                          shader_sources::standard_fragment()) ||
-      !r->register_shader("ocean", shader_sources::ocean_vertex(), shader_sources::ocean_fragment())) {
+                          shader_sources::standard_fragment())) {
     print("Renderer: a built-in shader was refused");
     return nullptr;
+  }
+  for (const ShaderSource& shader : shaders) {
+    if (!r->register_shader(std::string(shader.name), shader.vertex, shader.fragment)) {
+      print_parts("Renderer: the shader \"", shader.name, "\" was refused");
+      return nullptr;
+    }
   }
   r->framebuffer_srgb_ = default_framebuffer_is_srgb();
   return r;
@@ -177,9 +183,11 @@ bool Renderer::has_shader(std::string_view name) const {
   return shaders_.find(name) != shaders_.end();
 }
 
-void Renderer::warn_once(const std::string& key, std::string_view line) {
-  if (warned_.insert(key).second)
-    print(line);
+bool Renderer::first_warning(Warning kind, std::uint64_t id, std::string_view name) {
+  if (warned_.find(std::tuple(kind, id, name)) != warned_.end())
+    return false;
+  warned_.emplace(kind, id, std::string(name));
+  return true;
 }
 
 // ---- frame
@@ -201,7 +209,8 @@ void Renderer::draw(const SceneTree& tree, Point2 drawable_size) {
 
   const Camera3D* camera = Camera3D::current(&tree);
   if (!camera) {
-    warn_once("no camera", "Renderer: the scene has no current camera; only the background is drawn");
+    if (first_warning(Warning::NoCamera, 0))
+      log_warning("render", "the scene has no current camera; only the background is drawn");
     return;
   }
 
@@ -212,14 +221,15 @@ void Renderer::draw(const SceneTree& tree, Point2 drawable_size) {
   frame.camera_position = glm::vec3(eye);
   frame.time = static_cast<float>(static_cast<double>(tree.ticks_msec()) * 1e-3);
 
-  Collector collector{eye, {}, nullptr, default_material_.get()};
+  items_.clear();
+  Collector collector{eye, items_, nullptr, default_material_.get()};
   collector.visit(tree.root());
   if (collector.light) {
     const LinearColor c = collector.light->light_color();
     frame.light_direction = glm::vec3(collector.light->direction());
     frame.light_color = glm::vec3(c.r, c.g, c.b) * static_cast<float>(collector.light->light_energy());
   }
-  order_for_drawing(collector.items);
+  order_for_drawing(items_);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -229,7 +239,7 @@ void Renderer::draw(const SceneTree& tree, Point2 drawable_size) {
   if (framebuffer_srgb_)
     glEnable(GL_FRAMEBUFFER_SRGB);
   programs_this_frame_.clear();
-  for (const DrawItem& item : collector.items)
+  for (const DrawItem& item : items_)
     draw_item(item, frame);
 
   glBindVertexArray(0);
@@ -240,9 +250,11 @@ void Renderer::draw(const SceneTree& tree, Point2 drawable_size) {
   meshes_->prune();
   textures_->prune();
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    if (!first_warning(Warning::GlError, e))
+      continue;
     char code[16];
     std::snprintf(code, sizeof code, "0x%04x", e);
-    warn_once(std::string("gl error ") + code, std::string("Renderer: OpenGL error ") + code + " in a frame");
+    log_warning("render", "OpenGL error ", code, " in a frame");
   }
 }
 
@@ -312,22 +324,31 @@ const GlProgram* Renderer::program_for(const Material& material) {
   if (!shm)
     return nullptr;
   if (shm->has_own_code()) {
-    std::string key = shm->vertex_code() + '\x01' + shm->fragment_code();
-    auto it = own_code_shaders_.find(key);
-    if (it == own_code_shaders_.end()) {
-      const std::string label = shm->name().empty() ? "(own code)" : shm->name();
-      it = own_code_shaders_
-               .emplace(std::move(key), GlProgram::build(label, shm->vertex_code(), shm->fragment_code()))
-               .first;
-    }
-    return it->second.get();
+    auto [it, added] = own_code_programs_.try_emplace(shm->code_id(), nullptr);
+    if (added)
+      it->second = own_code_program(*shm);
+    return it->second;
   }
   if (auto it = shaders_.find(shm->shader_name()); it != shaders_.end())
     return it->second.get();
-  warn_once("shader " + shm->shader_name(), "Renderer: no shader named \"" + shm->shader_name() +
-                                                "\" for material \"" + shm->name() +
-                                                "\"; its surfaces are not drawn");
+  if (first_warning(Warning::UnknownShader, 0, shm->shader_name())) {
+    log_warning("render", "no shader named \"", shm->shader_name(), "\" for material \"", shm->name(),
+                "\"; its surfaces are not drawn");
+  }
   return nullptr;
+}
+
+// Once per code id: the program of that source text, built the first time the text is seen.
+const GlProgram* Renderer::own_code_program(const ShaderMaterial& m) {
+  std::string key = m.vertex_code() + '\x01' + m.fragment_code();
+  auto it = own_code_shaders_.find(key);
+  if (it == own_code_shaders_.end()) {
+    const std::string label = m.name().empty() ? "(own code)" : m.name();
+    it =
+        own_code_shaders_.emplace(std::move(key), GlProgram::build(label, m.vertex_code(), m.fragment_code()))
+            .first;
+  }
+  return it->second.get();
 }
 
 void Renderer::bind_frame_uniforms(const GlProgram& program, const FrameState& frame) {
@@ -372,10 +393,9 @@ void Renderer::bind_shader_parameters(const GlProgram& program, const ShaderMate
     const GlProgram::Uniform* u = program.uniform(name);
     if (!u || u->type == GL_SAMPLER_2D)
       continue;
-    if (!set_uniform(*u, value)) {
-      warn_once("param " + std::to_string(m.id()) + " " + name,
-                "ShaderMaterial \"" + m.name() + "\": parameter " + name +
-                    " does not fit its uniform in shader " + program.name());
+    if (!set_uniform(*u, value) && first_warning(Warning::ParameterMisfit, m.id(), name)) {
+      log_warning("render", "ShaderMaterial \"", m.name(), "\": parameter ", name,
+                  " does not fit its uniform in shader ", program.name());
     }
   }
 }
@@ -430,10 +450,8 @@ std::shared_ptr<const Texture> Renderer::capture() const {
   glGetIntegerv(GL_VIEWPORT, viewport);
   const int w = drawable_size_.x > 0 ? static_cast<int>(drawable_size_.x) : viewport[2];
   const int h = drawable_size_.y > 0 ? static_cast<int>(drawable_size_.y) : viewport[3];
-  if (w <= 0 || h <= 0) {
-    print("Renderer: nothing to capture, the framebuffer has no size");
+  if (w <= 0 || h <= 0)
     return nullptr;
-  }
   const auto row = static_cast<std::size_t>(w) * 4;
   std::vector<std::uint8_t> bottom_up(row * static_cast<std::size_t>(h));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -451,9 +469,11 @@ std::shared_ptr<const Texture> Renderer::capture() const {
   return Texture::from_rgba8(w, h, std::move(pixels), "framebuffer").value();  // sized above
 }
 
-bool Renderer::screenshot_png(const std::filesystem::path& path) const {
-  auto image = capture();
-  return image && write_png(path, *image);
+Result<void> Renderer::screenshot_png(const std::filesystem::path& path) const {
+  const auto image = capture();
+  if (!image)
+    return fail("Cannot save " + path.string() + ": the window has nothing drawn to capture");
+  return write_png(path, *image);
 }
 
 }  // namespace engine

@@ -7,23 +7,29 @@
 // depends on this layer: GPU copies of meshes and textures live in caches
 // here, made the first time something is drawn.
 //
-// Shaders: "standard" serves StandardMaterial3D; ShaderMaterials name a
-// registered shader ("ocean" is built in: parameters shockwave_origin,
-// shockwave_radius, shockwave_width, shockwave_strength, color_texture) or
-// carry their own GLSL. What a shader body can use is listed in
-// shader_sources.h.
+// Shaders: "standard" is built in and serves StandardMaterial3D;
+// ShaderMaterials name a shader the game registered (given to create(), or
+// later through register_shader) or carry their own GLSL. What a shader body
+// can use is listed in shader_sources.h.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/input_event.h"
+#include "engine/core/result.h"
+#include "engine/render/draw_order.h"
 #include "engine/scene/linear_color.h"
+#include "engine/scene/shader_source.h"
 #include "engine/scene/texture.h"
 
 struct ImDrawData;
@@ -37,7 +43,6 @@ class ShaderMaterial;
 class GlProgram;
 class GpuMeshCache;
 class GpuTextureCache;
-struct DrawItem;
 
 // What the last draw() did.
 struct RenderStats {
@@ -49,10 +54,10 @@ struct RenderStats {
 
 class Renderer {
  public:
-  // Sets up the GL state and the built-in shaders on the current context;
-  // prints one line and gives nullptr when it cannot (no GL 3.3, a built-in
-  // shader refused by the driver).
-  static std::unique_ptr<Renderer> create();
+  // Sets up the GL state, the built-in shader and the game's shaders on the
+  // current context; prints one line and gives nullptr when it cannot (no
+  // GL 3.3, a shader refused by the driver).
+  static std::unique_ptr<Renderer> create(std::span<const ShaderSource> shaders = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -68,7 +73,7 @@ class Renderer {
   // replaced. A shader the driver refuses prints a line, returns false and
   // leaves any previous shader of that name in place.
   bool register_shader(const std::string& name, std::string_view vertex, std::string_view fragment);
-  // A shader of that name is registered (built-in ones included).
+  // A shader of that name is registered (the built-in one included).
   bool has_shader(std::string_view name) const;
 
   // Draws the tree from its current camera over the whole drawable area.
@@ -88,10 +93,11 @@ class Renderer {
   // Stops the backend; the destructor does it too while the ImGui context still lives.
   void shutdown_interface();
 
-  // The default framebuffer as drawn so far (top row first, opaque).
+  // The default framebuffer as drawn so far (top row first, opaque); null
+  // while it has no size.
   std::shared_ptr<const Texture> capture() const;
-  // Writes capture() as a PNG; false (after a printed line) when it cannot.
-  bool screenshot_png(const std::filesystem::path& path) const;
+  // Writes capture() as a PNG file (see write_png); prints nothing, the error names the file.
+  Result<void> screenshot_png(const std::filesystem::path& path) const;
 
   // True when the window's framebuffer encodes sRGB itself; otherwise the shaders do.
   bool framebuffer_is_srgb() const { return framebuffer_srgb_; }
@@ -100,20 +106,31 @@ class Renderer {
   Renderer();
   struct FrameState;
 
+  // What a warning is about; with an id (a material's, an error code) and a name it says which one.
+  enum class Warning : std::uint8_t { NoCamera, UnknownShader, ParameterMisfit, GlError };
+
   const GlProgram* program_for(const Material& material);
+  const GlProgram* own_code_program(const ShaderMaterial& m);
   void bind_frame_uniforms(const GlProgram& program, const FrameState& frame);
   void bind_standard(const GlProgram& program, const StandardMaterial3D& m, bool points);
   void bind_shader_parameters(const GlProgram& program, const ShaderMaterial& m);
   void draw_item(const DrawItem& item, const FrameState& frame);
-  void warn_once(const std::string& key, std::string_view line);
+  // True the first time this warning comes up; only then does the caller build and log its line,
+  // so a fault that repeats every frame costs a lookup and no text.
+  bool first_warning(Warning kind, std::uint64_t id, std::string_view name = {});
 
   std::unique_ptr<GpuMeshCache> meshes_;
   std::unique_ptr<GpuTextureCache> textures_;
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> shaders_;
-  // Programs of ShaderMaterials with their own code, by their source text (null: refused).
+  // Programs of ShaderMaterials with their own code: each built once per source
+  // text, so materials with the same code share it (null: refused)...
   std::map<std::string, std::unique_ptr<GlProgram>> own_code_shaders_;
+  // ...and found on every draw by the material's code id.
+  std::unordered_map<std::uint64_t, const GlProgram*> own_code_programs_;
   std::shared_ptr<StandardMaterial3D> default_material_;
-  std::set<std::string, std::less<>> warned_;
+  std::set<std::tuple<Warning, std::uint64_t, std::string>, std::less<>> warned_;
+  // Kept between frames so a frame's walk of the tree reuses their storage.
+  std::vector<DrawItem> items_;
   std::vector<const GlProgram*> programs_this_frame_;
 
   LinearColor clear_color_;

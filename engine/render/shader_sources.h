@@ -1,6 +1,5 @@
 // GLSL text: the preludes the renderer puts in front of every shader, and
-// the bodies of the built-in shaders ("standard" for StandardMaterial3D and
-// "ocean" for the globe's sea with its shockwave).
+// the bodies of the built-in shader "standard" for StandardMaterial3D.
 //
 // What a shader body may use (declared by the preludes):
 //   vertex:   in a_position (vec3), a_normal (vec3), a_uv (vec2), a_color (vec4);
@@ -23,8 +22,5 @@ std::string_view fragment_prelude();
 
 std::string_view standard_vertex();
 std::string_view standard_fragment();
-
-std::string_view ocean_vertex();
-std::string_view ocean_fragment();
 
 }  // namespace engine::shader_sources

@@ -1,6 +1,6 @@
 // Animation: a length in seconds, a loop flag and tracks of timed keys. A
-// track drives either one parameter of a ShaderMaterial (the ocean's
-// "shockwave_radius", say) or one property of a node found by a path from
+// track drives either one parameter of a ShaderMaterial (a wave's "radius",
+// say) or one property of a node found by a path from
 // the AnimationPlayer's parent ("position", "rotation", "scale", "visible",
 // or a real property registered in animation_property.h). Keys of a track are
 // all of one kind (real, 3D vector, colour or boolean) and kept in time
@@ -45,7 +45,7 @@ struct AnimationTrack {
   // The value at time t: the first key's before it, the last key's after the
   // last; nothing for a track without keys.
   std::optional<AnimationValue> sample(double t) const;
-  // What the track drives, for console lines ("ocean:shockwave_radius", "earth/Sphere002:position").
+  // What the track drives, for console lines ("water:radius", "globe/mesh:position").
   std::string describe() const;
 };
 

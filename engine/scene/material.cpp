@@ -11,6 +11,7 @@ Material::Material() : id_(next_resource_id()) {}
 void ShaderMaterial::set_shader_code(std::string vertex, std::string fragment) {
   vertex_code_ = std::move(vertex);
   fragment_code_ = std::move(fragment);
+  code_id_ = next_resource_id();
 }
 
 void ShaderMaterial::set_shader_parameter(std::string_view name, ShaderValue value) {

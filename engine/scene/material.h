@@ -97,7 +97,7 @@ class ShaderMaterial : public Material {
   ShaderMaterial() = default;
   explicit ShaderMaterial(std::string shader_name) : shader_name_(std::move(shader_name)) {}
 
-  // The name of a shader registered with the renderer ("ocean" is built in).
+  // The name of a shader registered with the renderer (see ShaderSource).
   const std::string& shader_name() const { return shader_name_; }
   void set_shader_name(std::string name) { shader_name_ = std::move(name); }
   // Own GLSL sources; when set they win over the name.
@@ -107,6 +107,9 @@ class ShaderMaterial : public Material {
   bool has_own_code() const { return !vertex_code_.empty() && !fragment_code_.empty(); }
   // Shader bodies as for Renderer::register_shader (the renderer adds the preludes).
   void set_shader_code(std::string vertex, std::string fragment);
+  // A fresh id each time the code is set (0 before), never reused in the run:
+  // the renderer finds the program for the code by it, without reading the text.
+  std::uint64_t code_id() const { return code_id_; }
 
   // Sets the uniform of that name; std::monostate removes it.
   void set_shader_parameter(std::string_view name, ShaderValue value);
@@ -121,6 +124,7 @@ class ShaderMaterial : public Material {
   std::string shader_name_;
   std::string vertex_code_;
   std::string fragment_code_;
+  std::uint64_t code_id_ = 0;
   std::map<std::string, ShaderValue, std::less<>> parameters_;
 };
 

@@ -1,6 +1,12 @@
 #include "engine/scene/png_encode.h"
 
-// File-local encoder: the one PNG writer, for saved scenes and screenshots alike.
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "engine/core/file_io.h"
+
+// File-local encoder: the one PNG writer, for saved scenes, screenshots and textures alike.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -15,6 +21,11 @@ void append(void* context, void* data, int size) {
   out->insert(out->end(), bytes, bytes + size);
 }
 
+// Worded as the atomic writer words its own failures.
+Error cannot_save(const std::filesystem::path& path, const std::string& why) {
+  return fail("Cannot save " + path.string() + ": " + why);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> encode_png(const Texture& texture) {
@@ -26,6 +37,21 @@ std::vector<std::uint8_t> encode_png(const Texture& texture) {
     out.clear();
   }
   return out;
+}
+
+Result<void> write_png(const std::filesystem::path& path, const Texture& texture) {
+  const std::vector<std::uint8_t> png = encode_png(texture);
+  if (png.empty())
+    return cannot_save(path, "the image " + texture.name() + " cannot be encoded");
+  std::error_code error;
+  if (path.has_parent_path()) {
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error)
+      return cannot_save(path, error.message());
+  }
+  // Written as every save is: whole, beside the target, then renamed over it.
+  return write_text_file_atomic(path,
+                                std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
 }  // namespace engine

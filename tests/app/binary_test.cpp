@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -56,6 +57,22 @@ TEST(Binary, VersionAndHelp) {
   const GameRun help = run_game("--help");
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+TEST(Binary, AScreenshotThatCannotBeWrittenIsOneErrorLineAndExitOne) {
+  const fs::path dir = fs::temp_directory_path() / ("drift-binary-" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "notes.txt") << "a file where a folder should be";
+  const fs::path shot = dir / "notes.txt" / "shot.png";
+  const GameRun run = run_game("--smoke --seed 3 --user-dir " + (dir / "user").string() + " --screenshot " +
+                               shot.string() + " --at 0");
+  fs::remove_all(dir);
+  if (run.out.find("No window can be opened here") != std::string::npos) {
+    GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  }
+  EXPECT_EQ(run.exit_code, 1) << run.out;
+  EXPECT_NE(run.out.find("\n[app] error: Cannot save " + shot.string() + ": "), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Screenshot saved"), std::string::npos) << run.out;
 }
 
 }  // namespace

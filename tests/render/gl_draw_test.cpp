@@ -1,6 +1,7 @@
 // Drawing into a real window: a lit, textured globe with translucent and
-// opaque quads in front, the ocean's shockwave ring, the interface pass and
-// the screenshot. Needs a display (run under xvfb-run); without one each
+// opaque quads in front, the game's ocean shader with its shockwave ring (the
+// renderer is made with the game's shaders), the interface pass and the
+// screenshot. Needs a display (run under xvfb-run); without one each
 // test says so and is skipped.
 #include <gtest/gtest.h>
 
@@ -13,13 +14,14 @@
 
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/png_writer.h"
 #include "engine/scene/camera_3d.h"
 #include "engine/scene/directional_light_3d.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh_instance_3d.h"
+#include "engine/scene/png_encode.h"
 #include "engine/scene/primitive_meshes.h"
 #include "tests/support/window_fixture.h"
+#include "universe/game_shaders.h"
 
 namespace engine {
 namespace {
@@ -40,7 +42,7 @@ std::shared_ptr<const Texture> flat_texture(std::uint8_t grey) {
 
 class GlDraw : public WindowTest {
  protected:
-  static void SetUpTestSuite() { open_window("render test", kWidth, kHeight); }
+  static void SetUpTestSuite() { open_window("render test", kWidth, kHeight, drift::game_shaders()); }
 
   void SetUp() override {
     WindowTest::SetUp();
@@ -227,7 +229,8 @@ TEST_F(GlDraw, GlobeSceneWithCloudsAndStars) {
   tree_.root()->make_child<MeshInstance3D>("stars")->set_mesh(star_field);
 
   auto image = draw();
-  ASSERT_TRUE(write_png(std::filesystem::path(DRIFT_BINARY_DIR) / "globe_scene.png", *image));
+  const Result<void> saved = write_png(std::filesystem::path(DRIFT_BINARY_DIR) / "globe_scene.png", *image);
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
   EXPECT_EQ(renderer_->last_stats().transparent, 1);
   EXPECT_EQ(renderer_->last_stats().skipped, 0);
   ASSERT_FALSE(camera_->is_position_behind(Vec3(star)));
@@ -276,6 +279,83 @@ TEST_F(GlDraw, RegisteredAndOwnCodeShadersWithBrokenOnesRefused) {
   EXPECT_EQ(at(*image, {size().x / 2, size().y / 2}), (Rgb{0, 255, 0}));
 }
 
+TEST_F(GlDraw, CreateRegistersTheGivenShadersOnly) {
+  EXPECT_TRUE(renderer_->has_shader("ocean"));
+  // On its own the engine knows just its standard shader.
+  const auto bare = Renderer::create();
+  ASSERT_NE(bare, nullptr);
+  EXPECT_TRUE(bare->has_shader("standard"));
+  EXPECT_FALSE(bare->has_shader("ocean"));
+  // A shader the driver refuses stops the start, with a line naming it.
+  const ShaderSource broken[] = {{"test_broken", kPlainVertex, "void main() { frag_color = oops; }"}};
+  PrintCapture out;
+  EXPECT_EQ(Renderer::create(broken), nullptr);
+  EXPECT_TRUE(out.contains("Renderer: the shader \"test_broken\" was refused"));
+}
+
+TEST_F(GlDraw, OwnCodeIsBuiltOncePerTextAndFollowsNewCode) {
+  // Two materials with the same broken code: one build, one refusal line, both skipped.
+  constexpr const char* kBroken = "void main() { frag_color = oops; }";
+  auto sea = std::make_shared<ShaderMaterial>();
+  sea->set_name("sea");
+  sea->set_shader_code(kPlainVertex, kBroken);
+  auto patch = std::make_shared<ShaderMaterial>();
+  patch->set_name("patch");
+  patch->set_shader_code(kPlainVertex, kBroken);
+  globe_->set_surface_override_material(0, sea);
+  grey_->set_surface_override_material(0, patch);
+  glass_->hide();
+  {
+    PrintCapture out;
+    draw();
+    draw();
+    ASSERT_EQ(out.lines().size(), 1u);
+    EXPECT_NE(out.lines()[0].find("sea"), std::string::npos) << out.lines()[0];
+  }
+  EXPECT_EQ(renderer_->last_stats().skipped, 2);
+
+  // New code on the same material is drawn, and so is the code after that.
+  const Point2 centre{size().x / 2, size().y / 2};
+  sea->set_shader_code(kPlainVertex, "void main() { frag_color = encode_output(vec4(0.0, 1.0, 0.0, 1.0)); }");
+  EXPECT_EQ(at(*draw(), centre), (Rgb{0, 255, 0}));
+  EXPECT_EQ(renderer_->last_stats().skipped, 1);
+  sea->set_shader_code(kPlainVertex, "void main() { frag_color = encode_output(vec4(0.0, 0.0, 1.0, 1.0)); }");
+  EXPECT_EQ(at(*draw(), centre), (Rgb{0, 0, 255}));
+}
+
+TEST_F(GlDraw, FaultsThatRepeatEveryFrameWarnOnce) {
+  // Two materials naming the same unregistered shader, and a parameter of the wrong kind.
+  auto sea_a = std::make_shared<ShaderMaterial>("not_registered");
+  sea_a->set_name("sea_a");
+  auto sea_b = std::make_shared<ShaderMaterial>("not_registered");
+  sea_b->set_name("sea_b");
+  auto tinted = std::make_shared<ShaderMaterial>();
+  tinted->set_name("tinted");
+  tinted->set_shader_code(kPlainVertex,
+                          "uniform vec3 tint; void main() { frag_color = encode_output(vec4(tint, 1.0)); }");
+  tinted->set_shader_parameter("tint", glm::dvec2(1, 0));
+  globe_->set_surface_override_material(0, sea_a);
+  grey_->set_surface_override_material(0, sea_b);
+  glass_->set_surface_override_material(0, tinted);
+  SceneTree no_camera;
+
+  PrintCapture out;
+  for (int frame = 0; frame < 3; ++frame) {
+    renderer_->draw(no_camera, size());
+    draw();
+  }
+  EXPECT_EQ(
+      out.lines(),
+      (std::vector<std::string>{
+          "[render] warning: the scene has no current camera; only the background is drawn",
+          "[render] warning: no shader named \"not_registered\" for material \"sea_a\"; its surfaces are "
+          "not drawn",
+          "[render] warning: ShaderMaterial \"tinted\": parameter tint does not fit its uniform in shader "
+          "tinted"}));
+  EXPECT_EQ(renderer_->last_stats().skipped, 2);
+  EXPECT_EQ(renderer_->last_stats().opaque, 1);
+}
+
 TEST_F(GlDraw, ViewportFollowsTheDrawableSize) {
   // A window shrunk to a quarter: the picture fills the smaller area, centred, not cropped.
   const Point2 small{size().x / 2, size().y / 2};
@@ -322,7 +402,18 @@ TEST_F(GlDraw, ScreenshotPngMatchesTheFramebuffer) {
   const auto path = std::filesystem::path(DRIFT_BINARY_DIR) / "render_test.png";
   std::filesystem::remove(path);
   auto image = draw();
-  ASSERT_TRUE(renderer_->screenshot_png(path));
+  {
+    PrintCapture out;
+    const Result<void> saved = renderer_->screenshot_png(path);
+    ASSERT_TRUE(saved.ok()) << saved.error().message();
+    // A path that cannot be written fails naming it, and the caller decides what to say.
+    const auto blocked = path / "render_test.png";
+    const Result<void> refused = renderer_->screenshot_png(blocked);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message().rfind("Cannot save " + blocked.string() + ": ", 0), 0u)
+        << refused.error().message();
+    EXPECT_TRUE(out.lines().empty());
+  }
   auto read = Texture::load(path);
   ASSERT_TRUE(read.ok()) << read.error().message();
   const auto& png = *read;

@@ -1,9 +1,11 @@
 // The fixture base of the tests that draw into a real window: one window and
-// renderer per test suite. Without a display there is no window, and each test
-// says so and is skipped.
+// renderer per test suite, the renderer made with the shaders the suite gives
+// (a game's, when it draws the game's scenes). Without a display there is no
+// window, and each test says so and is skipped.
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,8 @@ namespace engine {
 class WindowTest : public ::testing::Test {
  protected:
   // Called from the suite's SetUpTestSuite.
-  static void open_window(const char* title, int width, int height) {
+  static void open_window(const char* title, int width, int height,
+                          std::span<const ShaderSource> shaders = {}) {
     WindowOptions options;
     options.title = title;
     options.width = width;
@@ -24,7 +27,7 @@ class WindowTest : public ::testing::Test {
     options.resizable = false;
     window_ = Window::create(options);
     if (window_) {
-      renderer_ = Renderer::create();
+      renderer_ = Renderer::create(shaders);
     }
   }
   static void TearDownTestSuite() {

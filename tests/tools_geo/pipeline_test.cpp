@@ -2,6 +2,7 @@
 // very same bodies, meshes and table every time, and the command line
 // prints that table or names what it could not do.
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 
 #include "engine/core/print.h"
 #include "tests/support/real_geography.h"
+#include "tests/support/temp_dir.h"
 #include "tools/cli.h"
+#include "tools/geo/preview.h"
 
 namespace drift::tools {
 namespace {
@@ -63,6 +66,26 @@ TEST(GeographyStage, BadCommandLinesAndSourcesAreNamed) {
     ASSERT_EQ(capture.lines().size(), 1u) << c.line;
     EXPECT_EQ(capture.lines()[0], c.line);
   }
+}
+
+TEST(GeographyStage, PreviewTintsTheBodiesAndNamesAFileItCannotWrite) {
+  const auto picture = draw_geography_preview(real_geography());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->width(), 2048);
+  ASSERT_EQ(picture->height(), 1024);
+  // The Sahara (23° N 10° E) is tinted over the dimmed image; the open Pacific (0° 150° W) is not.
+  const auto land = picture->texel(1080, 381);
+  const auto sea = picture->texel(170, 512);
+  EXPECT_GT(land[0] + land[1] + land[2], sea[0] + sea[1] + sea[2] + 150);
+
+  engine::testing::TempDir dir("preview");
+  std::ofstream(dir / "notes.txt") << "a file where a folder should be";
+  const std::filesystem::path blocked = dir / "notes.txt/preview.png";
+  engine::PrintCapture capture;
+  EXPECT_EQ(run_tools_command({"preview-geography", blocked.string()}), 1);
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_EQ(capture.lines()[0].rfind("[tools] error: Cannot save " + blocked.string() + ": ", 0), 0u)
+      << capture.lines()[0];
 }
 
 }  // namespace

@@ -59,5 +59,19 @@ TEST_F(MakeTextures, BadInputsAreOneLineAndNoFiles) {
   }
 }
 
+TEST_F(MakeTextures, ATextureThatCannotBeWrittenIsOneLineNamingIt) {
+  // A folder stands where the ocean's picture goes.
+  std::filesystem::create_directories(out / "ocean.png");
+  engine::PrintCapture capture;
+  EXPECT_EQ(run_tools_command({"make-textures", "--out", out.string()}), 1);
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_EQ(capture.lines()[0].rfind("[tools] error: Cannot save " + (out / "ocean.png").string() + ": ", 0),
+            0u)
+      << capture.lines()[0];
+  EXPECT_TRUE(std::filesystem::is_empty(out / "ocean.png"));
+  EXPECT_FALSE(std::filesystem::exists(out / "ocean.png.partial"));
+  EXPECT_FALSE(std::filesystem::exists(out / "clouds.png"));
+}
+
 }  // namespace
 }  // namespace drift::tools

@@ -16,6 +16,7 @@
 #include "engine/scene/rigid_body_3d.h"
 #include "tests/support/window_fixture.h"
 #include "tests/tools_world/world_content.h"
+#include "universe/game_shaders.h"
 
 namespace drift::tools {
 namespace {
@@ -37,7 +38,7 @@ engine::Vec3 direction_of(double lat_degrees, double lon_degrees) {
 
 class WorldView : public engine::WindowTest {
  protected:
-  static void SetUpTestSuite() { open_window("world scene", kWidth, kHeight); }
+  static void SetUpTestSuite() { open_window("world scene", kWidth, kHeight, drift::game_shaders()); }
 
   void SetUp() override {
     WindowTest::SetUp();
@@ -117,7 +118,8 @@ TEST_F(WorldView, LeavesAScreenshotFromTheScenesOwnCamera) {
       std::filesystem::path(DRIFT_BINARY_DIR) / "tools_world" / "world_view.png";
   const auto image = draw();
   ASSERT_NE(image, nullptr);
-  ASSERT_TRUE(renderer_->screenshot_png(file));
+  const engine::Result<void> saved = renderer_->screenshot_png(file);
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
   // The camera looks at 0° N 0° E: the globe fills the middle of the frame, space the corners.
   const auto corner = image->texel(4, 4);
   const auto middle = image->texel(kWidth / 2, kHeight / 2);
@@ -146,7 +148,8 @@ TEST_F(WorldView, LeavesAScreenshotOfAGhostMarker) {
   const std::filesystem::path file =
       std::filesystem::path(DRIFT_BINARY_DIR) / "tools_world" / "world_view_marker.png";
   ASSERT_NE(draw(), nullptr);
-  ASSERT_TRUE(renderer_->screenshot_png(file));
+  const engine::Result<void> saved = renderer_->screenshot_png(file);
+  ASSERT_TRUE(saved.ok()) << saved.error().message();
   std::printf("world view with a ghost marker: %s\n", file.string().c_str());
 }
 

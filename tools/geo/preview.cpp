@@ -1,17 +1,19 @@
-// Rasterising the bodies' top triangles into the Earth image. Needs stb,
-// glm and the engine's print.
+// Rasterising the bodies' top triangles into the Earth image. Needs
+// stb_image, glm and the engine's PNG writer and log.
 #include "tools/geo/preview.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <stb_image.h>
-#include <stb_image_write.h>
 #include <glm/geometric.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/print.h"
+#include "engine/scene/png_encode.h"
 #include "tools/geo/geography.h"
 
 namespace drift::tools {
@@ -92,15 +94,11 @@ void fill(std::vector<unsigned char>& pixels, const std::array<glm::dvec2, 3>& p
 
 }  // namespace
 
-bool write_geography_preview(const std::filesystem::path& land_file, const std::filesystem::path& png) {
-  const std::optional<Geography> geography = build_geography(land_file);
-  if (!geography) {
-    return false;
-  }
+std::shared_ptr<const engine::Texture> draw_geography_preview(const Geography& geography) {
   std::vector<unsigned char> pixels = background();
   const SlabOptions slab;
-  for (std::size_t b = 0; b < geography->meshes.size(); ++b) {
-    const SlabMesh& mesh = geography->meshes[b];
+  for (std::size_t b = 0; b < geography.meshes.size(); ++b) {
+    const SlabMesh& mesh = geography.meshes[b];
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
       std::array<glm::dvec2, 3> corners;
       bool top = true;
@@ -117,11 +115,18 @@ bool write_geography_preview(const std::filesystem::path& land_file, const std::
       }
     }
   }
-  if (stbi_write_png(png.string().c_str(), kWidth, kHeight, 3, pixels.data(), kWidth * 3) == 0) {
-    engine::print_parts(png.string(), ": cannot be written");
-    return false;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4, 255);
+  for (std::size_t i = 0, o = 0; i < pixels.size(); i += 3, o += 4) {
+    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(i), 3,
+                rgba.begin() + static_cast<std::ptrdiff_t>(o));
   }
-  return true;
+  return engine::Texture::from_rgba8(kWidth, kHeight, std::move(rgba), "geography preview")
+      .value();  // sized above
+}
+
+bool write_geography_preview(const std::filesystem::path& land_file, const std::filesystem::path& png) {
+  const std::optional<Geography> geography = build_geography(land_file);
+  return geography && engine::ok_or_log(engine::write_png(png, *draw_geography_preview(*geography)), "tools");
 }
 
 }  // namespace drift::tools

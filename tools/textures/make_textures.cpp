@@ -5,7 +5,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -25,20 +24,10 @@ namespace drift::tools {
 namespace {
 
 // RGBA pixels as a PNG file, written whole; false after one printed line.
-bool write_png(const std::filesystem::path& path, int width, int height, std::vector<std::uint8_t> pixels) {
+bool save_png(const std::filesystem::path& path, int width, int height, std::vector<std::uint8_t> pixels) {
   const auto picture = engine::value_or_log(
       engine::Texture::from_rgba8(width, height, std::move(pixels), path.string()), "tools");
-  if (!picture) {
-    return false;
-  }
-  const std::vector<std::uint8_t> png = engine::encode_png(*picture);
-  if (png.empty()) {
-    engine::print_parts(path.string(), ": cannot be encoded");
-    return false;
-  }
-  return engine::ok_or_log(engine::write_text_file_atomic(
-                               path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())),
-                           "tools");
+  return picture && engine::ok_or_log(engine::write_png(path, *picture), "tools");
 }
 
 }  // namespace
@@ -79,10 +68,10 @@ bool make_textures(const TextureOptions& options) {
                          "tools"))
     return false;
   Rgba8Image ocean = paint_land_as_ocean({earth->width(), earth->height(), earth->pixels()}, *land);
-  if (!write_png(options.out_dir / "ocean.png", ocean.width, ocean.height, std::move(ocean.pixels)))
+  if (!save_png(options.out_dir / "ocean.png", ocean.width, ocean.height, std::move(ocean.pixels)))
     return false;
   const CloudOptions clouds;
-  return write_png(options.out_dir / "clouds.png", clouds.width, clouds.height, make_cloud_pixels(clouds));
+  return save_png(options.out_dir / "clouds.png", clouds.width, clouds.height, make_cloud_pixels(clouds));
 }
 
 }  // namespace drift::tools
