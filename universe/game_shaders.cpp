@@ -1,5 +1,6 @@
-// The ocean's GLSL. Its vertex stage is the plain one every lit surface
-// uses; its fragment stage lights the sea texture and adds the ring.
+// The ocean's GLSL. It has no vertex stage of its own (the renderer gives it
+// the standard one every lit surface uses); its fragment stage lights the sea
+// texture and adds the ring.
 #include "universe/game_shaders.h"
 
 #include <array>
@@ -7,22 +8,6 @@
 
 namespace drift {
 namespace {
-
-constexpr std::string_view kOceanVertex = R"glsl(
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_normal = u_normal_matrix * a_normal;
-  v_uv = a_uv;
-  v_color = a_color;
-  gl_Position = u_projection * u_view * world;
-  gl_PointSize = u_point_size;
-}
-)glsl";
 
 constexpr std::string_view kOceanFragment = R"glsl(
 in vec3 v_world;
@@ -63,7 +48,7 @@ void main() {
 )glsl";
 
 constexpr std::array kGameShaders = {
-    engine::ShaderSource{.name = "ocean", .vertex = kOceanVertex, .fragment = kOceanFragment},
+    engine::ShaderSource{.name = "ocean", .vertex = {}, .fragment = kOceanFragment},
 };
 
 }  // namespace

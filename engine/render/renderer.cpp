@@ -162,7 +162,9 @@ std::unique_ptr<Renderer> Renderer::create(std::span<const ShaderSource> shaders
     return nullptr;
   }
   for (const ShaderSource& shader : shaders) {
-    if (!r->register_shader(std::string(shader.name), shader.vertex, shader.fragment)) {
+    // A shader without a vertex stage of its own takes the standard one.
+    const std::string_view vertex = shader.vertex.empty() ? shader_sources::standard_vertex() : shader.vertex;
+    if (!r->register_shader(std::string(shader.name), vertex, shader.fragment)) {
       print_parts("Renderer: the shader \"", shader.name, "\" was refused");
       return nullptr;
     }
@@ -394,8 +396,10 @@ void Renderer::bind_shader_parameters(const GlProgram& program, const ShaderMate
     if (!u || u->type == GL_SAMPLER_2D)
       continue;
     if (!set_uniform(*u, value) && first_warning(Warning::ParameterMisfit, m.id(), name)) {
+      // Materials with the same code share one program, named after whichever came first.
+      const std::string shader = m.has_own_code() ? "its own shader code" : "shader " + program.name();
       log_warning("render", "ShaderMaterial \"", m.name(), "\": parameter ", name,
-                  " does not fit its uniform in shader ", program.name());
+                  " does not fit its uniform in ", shader);
     }
   }
 }

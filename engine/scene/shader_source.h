@@ -11,6 +11,8 @@ namespace engine {
 struct ShaderSource {
   // What ShaderMaterial::shader_name() gives to draw with it.
   std::string_view name;
+  // Empty: the standard vertex stage, which passes v_world, v_normal, v_uv
+  // and v_color on to the fragment stage.
   std::string_view vertex;
   std::string_view fragment;
 };

@@ -350,8 +350,8 @@ TEST_F(GlDraw, FaultsThatRepeatEveryFrameWarnOnce) {
           "[render] warning: the scene has no current camera; only the background is drawn",
           "[render] warning: no shader named \"not_registered\" for material \"sea_a\"; its surfaces are "
           "not drawn",
-          "[render] warning: ShaderMaterial \"tinted\": parameter tint does not fit its uniform in shader "
-          "tinted"}));
+          "[render] warning: ShaderMaterial \"tinted\": parameter tint does not fit its uniform in its own "
+          "shader code"}));
   EXPECT_EQ(renderer_->last_stats().skipped, 2);
   EXPECT_EQ(renderer_->last_stats().opaque, 1);
 }
