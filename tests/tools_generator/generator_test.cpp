@@ -161,11 +161,12 @@ TEST_F(Generator, SharesTheMassBySizeAndPrintsTheSizes) {
   BrokenSceneGenerator generator(content_, counted_hulls);
   engine::PrintCapture capture;
   ASSERT_TRUE(generator.update("testland", "2"));
-  EXPECT_EQ(capture.lines(), (std::vector<std::string>{
-                                 "No pin template at continents/africa/africa_broken_1/Sphere002/pin1 yet; "
-                                 "pins are plain nodes named pin1",
-                                 "Old shapes deleted", "total_vertices_count: 125", "vertices_count: 43",
-                                 "vertices_count: 82"}));
+  EXPECT_EQ(
+      capture.lines(),
+      (std::vector<std::string>{
+          "[tools] No pin template at continents/africa/africa_broken_1/Sphere002/pin1 yet; "
+          "pins are plain nodes named pin1",
+          "Old shapes deleted", "total_vertices_count: 125", "vertices_count: 43", "vertices_count: 82"}));
 
   const engine::Dictionary d = descriptor("testland_broken_2");
   const engine::Value& first = *d.find("Sphere001");
@@ -299,7 +300,8 @@ TEST_F(Generator, RefusesAMissingSceneOrOneWhoseRootIsNoBody) {
   ASSERT_TRUE(engine::save_scene_glb(root, scene_file("testland", "7")));
   capture.clear();
   EXPECT_FALSE(BrokenSceneGenerator(content_, counted_hulls).update("testland", "7"));
-  EXPECT_TRUE(capture.contains(scene_file("testland", "7").string() + ": the root is no rigid body"));
+  EXPECT_TRUE(capture.contains("[tools] error: " + scene_file("testland", "7").string() +
+                               ": the root is no rigid body"));
 }
 
 TEST_F(Generator, RunsEveryBrokenSceneAfricaOneFirstAndTheStars) {
@@ -333,7 +335,7 @@ TEST_F(Generator, RunsEveryBrokenSceneAfricaOneFirstAndTheStars) {
   // and they served.
   int without_template = 0;
   for (const std::string& line : capture.lines()) {
-    without_template += line.rfind("No pin template", 0) == 0 ? 1 : 0;
+    without_template += line.rfind("[tools] No pin template", 0) == 0 ? 1 : 0;
   }
   EXPECT_EQ(without_template, 1);
   for (const char* name : {"africa_broken_1", "africa_broken_2", "asia_broken_2", "asia_broken_10"}) {

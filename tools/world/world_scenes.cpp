@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/assets/scene_file.h"
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "tools/world/body_node.h"
 #include "tools/world/marker_scene.h"
 #include "tools/world/universe_scene.h"
@@ -17,7 +17,7 @@ namespace {
 // True when there are bodies and one mesh for each; false after a line.
 bool has_bodies(const Geography& geography) {
   if (geography.bodies.size() != geography.meshes.size() || geography.bodies.empty()) {
-    engine::print("world scenes: the geography has no bodies, or not one mesh per body");
+    engine::log_error("tools", "world scenes: the geography has no bodies, or not one mesh per body");
     return false;
   }
   return true;
