@@ -25,6 +25,7 @@
 #include "engine/scene/node_3d.h"
 #include "engine/ui/label.h"
 #include "tests/support/file_text.h"
+#include "tests/support/written.h"
 
 namespace drift {
 namespace {
@@ -438,7 +439,7 @@ TEST_F(GlobalTest, NewGameSwapsInAFreshWorldAndKeepsTheState) {
   fs::copy_file(engine::packaged_file("data/misc.res"), content / "data/misc.res");
   engine::Node3D built("universe");
   built.make_child<engine::Node3D>("earth");
-  ASSERT_TRUE(engine::save_scene_glb(built, content / "universe/universe.glb"));
+  ASSERT_TRUE(engine::testing::written(engine::save_scene_glb(built, content / "universe/universe.glb")));
   engine::set_content_dir(content);
 
   tree_.root()->make_child<engine::Node>("universe")->make_child<engine::Node>("old_piece");

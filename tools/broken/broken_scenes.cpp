@@ -200,7 +200,9 @@ std::optional<BrokenVersionStats> build_modelled_broken_scene(const Geography& g
   const std::unique_ptr<engine::RigidBody3D> scene =
       make_modelled_broken_scene(*continent, *whole, entry.version, *fragments, land);
   if (!scene ||
-      !engine::save_scene_glb(*scene, broken_scene_path(content_dir, entry.continent, entry.version))) {
+      !engine::ok_or_log(
+          engine::save_scene_glb(*scene, broken_scene_path(content_dir, entry.continent, entry.version)),
+          "tools")) {
     return std::nullopt;
   }
   BrokenVersionStats row{std::string(entry.continent), entry.version, static_cast<int>(fragments->size()),

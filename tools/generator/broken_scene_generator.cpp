@@ -325,7 +325,7 @@ bool BrokenSceneGenerator::update(std::string_view continent, std::string_view v
   if (scene->file == pin_template_file(content_dir_)) {
     pin_template_read_ = false;  // the next scene copies the pins just written
   }
-  return engine::save_scene_glb(*scene->root, scene->file, scene->meta);
+  return engine::ok_or_log(engine::save_scene_glb(*scene->root, scene->file, scene->meta), "tools");
 }
 
 }  // namespace drift::tools
