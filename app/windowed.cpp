@@ -21,7 +21,7 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
   window_options.fullscreen = options.fullscreen;
   std::unique_ptr<engine::Window> window = engine::Window::create(window_options);
   if (!window) {
-    engine::print("No window can be opened here; --headless runs the game without one");
+    engine::log_error("app", "No window can be opened here; --headless runs the game without one");
     return 1;
   }
   std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create(game_shaders());

@@ -138,8 +138,8 @@ bool Global::read_misc() {
   const auto parsed = engine::read_notation_file(path);
   if (!parsed.ok() || !parsed->is_dictionary()) {
     // The game cannot start without its own package; say what is wrong and stop.
-    engine::print_parts("Cannot start: ",
-                        parsed.ok() ? path.string() + " holds no dictionary" : parsed.error().message());
+    engine::log_error("game", "Cannot start: ",
+                      parsed.ok() ? path.string() + " holds no dictionary" : parsed.error().message());
     if (tree()) {
       tree()->quit(1);
     }
@@ -211,12 +211,12 @@ void Global::set_aside(std::string_view file, const std::string& reason) {
   }
   fs::rename(path, kept, ec);
   if (ec) {
-    engine::print_parts("Save file ", path.string(), " cannot be read (", reason, ") nor moved aside (",
-                        ec.message(), "); starting from defaults");
+    engine::log_warning("game", "Save file ", path.string(), " cannot be read (", reason,
+                        ") nor moved aside (", ec.message(), "); starting from defaults");
     return;
   }
-  engine::print_parts("Save file ", path.string(), " cannot be read (", reason, "); kept as ", kept.string(),
-                      "; starting from defaults");
+  engine::log_warning("game", "Save file ", path.string(), " cannot be read (", reason, "); kept as ",
+                      kept.string(), "; starting from defaults");
 }
 
 engine::Result<void> Global::write_save(std::string_view file, const Value& value) {

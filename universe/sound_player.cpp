@@ -23,8 +23,8 @@ void SoundPlayer::initSounds() {
   const std::filesystem::path path = engine::packaged_file("data/sounds.res");
   auto parsed = engine::read_notation_file(path);
   if (!parsed.ok() || !parsed->is_dictionary()) {
-    engine::print(parsed.ok() ? path.string() + ": expected a dictionary of sounds"
-                              : parsed.error().message());
+    engine::log_error(
+        "game", parsed.ok() ? path.string() + ": expected a dictionary of sounds" : parsed.error().message());
     sounds = engine::Dictionary();
     return;
   }
@@ -36,7 +36,7 @@ void SoundPlayer::initPlayer() {
   initSounds();
   engine::Node* world = tree() ? tree()->root()->get_node_or_null("universe") : nullptr;
   if (!world) {
-    engine::print("sound player: no world to hold the players");
+    engine::log_warning("game", "sound player: no world to hold the players");
     return;
   }
   int counter = 1;

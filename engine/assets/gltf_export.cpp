@@ -23,7 +23,6 @@
 #include "engine/assets/scene_file.h"
 #include "engine/core/context.h"
 #include "engine/core/file_io.h"
-#include "engine/core/log.h"
 #include "engine/notation/notation.h"
 #include "engine/scene/png_encode.h"
 
@@ -431,17 +430,25 @@ std::vector<std::uint8_t> encode_scene_glb(const PackedScene& scene) {
   return GlbWriter(scene).write();
 }
 
-bool save_packed_scene_glb(const PackedScene& scene, const std::filesystem::path& path) {
+Result<void> save_packed_scene_glb(const PackedScene& scene, const std::filesystem::path& path) {
+  // Worded as the atomic writer words its own failures.
+  const auto cannot_save = [&](const std::string& why) {
+    return fail("Cannot save " + path.string() + ": " + why);
+  };
+  if (scene.empty())
+    return cannot_save("the scene has no nodes");
   const std::vector<std::uint8_t> bytes = encode_scene_glb(scene);
-  std::error_code ignored;
-  if (path.has_parent_path())
-    std::filesystem::create_directories(path.parent_path(), ignored);
-  return ok_or_log(write_text_file_atomic(
-                       path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
-                   "assets");
+  if (path.has_parent_path()) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error)
+      return cannot_save(error.message());
+  }
+  return write_text_file_atomic(path,
+                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool save_scene_glb(const Node& root, const std::filesystem::path& path, const NodeMetaTable& meta) {
+Result<void> save_scene_glb(const Node& root, const std::filesystem::path& path, const NodeMetaTable& meta) {
   return save_packed_scene_glb(*PackedScene::pack(root, meta), path);
 }
 

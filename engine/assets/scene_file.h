@@ -36,11 +36,13 @@ Result<std::shared_ptr<const PackedScene>> load_packaged_scene(std::string_view 
 // The .glb bytes of a packed scene.
 std::vector<std::uint8_t> encode_scene_glb(const PackedScene& scene);
 
-// Writes a packed scene to path (whole, atomically, making missing folders);
-// false after one printed line when it cannot.
-bool save_packed_scene_glb(const PackedScene& scene, const std::filesystem::path& path);
+// Writes a packed scene to path (whole, beside the target and then renamed
+// over it, making missing folders), or says why not: "Cannot save <path>:
+// why". Prints nothing; a failed write leaves any old file as it was.
+Result<void> save_packed_scene_glb(const PackedScene& scene, const std::filesystem::path& path);
 
-// Packs the tree under root and writes it; meta adds extras keys by node path.
-bool save_scene_glb(const Node& root, const std::filesystem::path& path, const NodeMetaTable& meta = {});
+// Packs the tree under root and writes it as above; meta adds extras keys by node path.
+Result<void> save_scene_glb(const Node& root, const std::filesystem::path& path,
+                            const NodeMetaTable& meta = {});
 
 }  // namespace engine

@@ -12,7 +12,6 @@
 #include "engine/audio/openal_backend.h"
 #include "engine/core/context.h"
 #include "engine/core/log.h"
-#include "engine/core/print.h"
 
 namespace engine {
 namespace {
@@ -125,11 +124,11 @@ int AudioServer::add_bus(std::string name) {
 
 void AudioServer::set_bus_volume_db(int bus, double db) {
   if (bus < 0 || bus >= bus_count()) {
-    print_parts("Audio: no bus with index ", std::to_string(bus));
+    log_warning("audio", "no bus with index ", std::to_string(bus));
     return;
   }
   if (std::isnan(db)) {
-    print_parts("Audio: volume of bus ", buses_[bus].name, " is not a number, kept as it was");
+    log_warning("audio", "volume of bus ", buses_[bus].name, " is not a number, kept as it was");
     return;
   }
   buses_[bus].volume_db = db;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_server.h"
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -48,7 +48,7 @@ bool AudioStreamPlayer::stream_paused() const {
 
 void AudioStreamPlayer::set_volume_db(double db) {
   if (std::isnan(db)) {
-    print_parts("Audio: volume of ", name(), " is not a number, kept as it was");
+    log_warning("audio", "volume of ", name(), " is not a number, kept as it was");
     return;
   }
   AudioServer::get().voice_set_volume(voice_, db, bus_index_);
@@ -62,7 +62,7 @@ void AudioStreamPlayer::set_bus(std::string bus) {
   AudioServer& server = AudioServer::get();
   int index = server.get_bus_index(bus);
   if (index < 0) {
-    print_parts("Audio: no bus named ", bus, " for ", name(), ", using Master");
+    log_warning("audio", "no bus named ", bus, " for ", name(), ", using Master");
     bus = "Master";
     index = 0;
   }

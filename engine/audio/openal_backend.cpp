@@ -10,7 +10,7 @@
 #include <cassert>
 
 #include "engine/audio/audio_stream.h"
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
@@ -71,7 +71,7 @@ unsigned OpenALBackend::create_source() {
   ALuint source = 0;
   alGenSources(1, &source);
   if (alGetError() != AL_NO_ERROR) {
-    print("OpenAL: no source left for a sound player");
+    log_error("audio", "no source left for a sound player");
     return 0;
   }
   alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -120,7 +120,7 @@ void OpenALBackend::set_source_stream(unsigned source, const std::shared_ptr<con
     alBufferData(id, stream->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
                  static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), stream->sample_rate());
     if (alGetError() != AL_NO_ERROR) {
-      print("OpenAL: cannot upload a sound to the device");
+      log_error("audio", "cannot upload a sound to the device");
       alDeleteBuffers(1, &id);
       return;
     }

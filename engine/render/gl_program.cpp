@@ -2,7 +2,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/render/shader_sources.h"
 
 namespace engine {
@@ -38,8 +38,8 @@ GLuint compile(std::string_view shader_name, GLenum stage, std::string_view prel
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    print_parts("Shader ", shader_name, ": ", stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                " stage does not compile: ", one_line(info_log(shader, glGetShaderiv, glGetShaderInfoLog)));
+    log_error("render", "Shader ", shader_name, ": ", stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
+              " stage does not compile: ", one_line(info_log(shader, glGetShaderiv, glGetShaderInfoLog)));
     glDeleteShader(shader);
     return 0;
   }
@@ -76,8 +76,8 @@ std::unique_ptr<GlProgram> GlProgram::build(std::string_view name, std::string_v
   GLint ok = GL_FALSE;
   glGetProgramiv(id, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    print_parts("Shader ", name,
-                ": does not link: ", one_line(info_log(id, glGetProgramiv, glGetProgramInfoLog)));
+    log_error("render", "Shader ", name,
+              ": does not link: ", one_line(info_log(id, glGetProgramiv, glGetProgramInfoLog)));
     glDeleteProgram(id);
     return nullptr;
   }

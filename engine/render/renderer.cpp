@@ -12,7 +12,6 @@
 #include <imgui.h>
 
 #include "engine/core/log.h"
-#include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/gl_program.h"
@@ -151,21 +150,20 @@ Renderer::~Renderer() {
 
 std::unique_ptr<Renderer> Renderer::create(std::span<const ShaderSource> shaders) {
   if (epoxy_gl_version() < 33 || !epoxy_is_desktop_gl()) {
-    print_parts("Renderer: OpenGL 3.3 core is needed, the context offers ",
-                std::to_string(epoxy_gl_version()));
+    log_error("render", "OpenGL 3.3 core is needed, the context offers ", std::to_string(epoxy_gl_version()));
     return nullptr;
   }
   std::unique_ptr<Renderer> r(new Renderer());
   if (!r->register_shader("standard", shader_sources::standard_vertex(),
                           shader_sources::standard_fragment())) {
-    print("Renderer: a built-in shader was refused");
+    log_error("render", "a built-in shader was refused");
     return nullptr;
   }
   for (const ShaderSource& shader : shaders) {
     // A shader without a vertex stage of its own takes the standard one.
     const std::string_view vertex = shader.vertex.empty() ? shader_sources::standard_vertex() : shader.vertex;
     if (!r->register_shader(std::string(shader.name), vertex, shader.fragment)) {
-      print_parts("Renderer: the shader \"", shader.name, "\" was refused");
+      log_error("render", "the shader \"", shader.name, "\" was refused");
       return nullptr;
     }
   }
@@ -410,12 +408,12 @@ bool Renderer::init_interface() {
   if (interface_ready_)
     return true;
   if (!ImGui::GetCurrentContext()) {
-    print("Renderer: the interface pass needs an ImGui context first");
+    log_error("render", "the interface pass needs an ImGui context first");
     return false;
   }
   interface_ready_ = ImGui_ImplOpenGL3_Init("#version 330 core") && ImGui_ImplOpenGL3_CreateDeviceObjects();
   if (!interface_ready_)
-    print("Renderer: the ImGui OpenGL backend did not start");
+    log_error("render", "the ImGui OpenGL backend did not start");
   return interface_ready_;
 }
 

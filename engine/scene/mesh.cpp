@@ -4,7 +4,7 @@
 #include <cassert>
 #include <utility>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/scene/resource_id.h"
 
 namespace engine {
@@ -40,7 +40,7 @@ ArrayMesh::ArrayMesh() : id_(next_resource_id()) {}
 
 int ArrayMesh::add_surface(MeshSurface surface) {
   if (std::string fault = surface_fault(surface); !fault.empty()) {
-    print_parts("ArrayMesh ", label(name_), ": surface refused, ", fault);
+    log_warning("scene", "ArrayMesh ", label(name_), ": surface refused, ", fault);
     return -1;
   }
   surfaces_.push_back(std::move(surface));
@@ -57,7 +57,7 @@ const MeshSurface& ArrayMesh::surface(int index) const {
 bool ArrayMesh::surface_index_ok(int index, const char* what) const {
   if (index >= 0 && index < surface_count())
     return true;
-  print_parts("ArrayMesh ", label(name_), ": ", what, " of surface ", std::to_string(index),
+  log_warning("scene", "ArrayMesh ", label(name_), ": ", what, " of surface ", std::to_string(index),
               ", which does not exist");
   return false;
 }
@@ -78,7 +78,7 @@ bool ArrayMesh::swap_surface(int index, MeshSurface& surface) {
   if (!surface_index_ok(index, "swap"))
     return false;
   if (std::string fault = surface_fault(surface); !fault.empty()) {
-    print_parts("ArrayMesh ", label(name_), ": surface refused, ", fault);
+    log_warning("scene", "ArrayMesh ", label(name_), ": surface refused, ", fault);
     return false;
   }
   std::swap(surfaces_[static_cast<std::size_t>(index)], surface);

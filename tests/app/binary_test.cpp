@@ -67,7 +67,7 @@ TEST(Binary, AScreenshotThatCannotBeWrittenIsOneErrorLineAndExitOne) {
   const GameRun run = run_game("--smoke --seed 3 --user-dir " + (dir / "user").string() + " --screenshot " +
                                shot.string() + " --at 0");
   fs::remove_all(dir);
-  if (run.out.find("No window can be opened here") != std::string::npos) {
+  if (run.out.find("[app] error: No window can be opened here") != std::string::npos) {
     GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
   }
   EXPECT_EQ(run.exit_code, 1) << run.out;

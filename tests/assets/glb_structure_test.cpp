@@ -12,6 +12,7 @@
 
 #include "engine/assets/scene_file.h"
 #include "scene_fixture.h"
+#include "tests/support/written.h"
 
 namespace engine {
 namespace {
@@ -27,7 +28,7 @@ std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
 class WrittenGlb : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(save_scene_glb(*testing::reference_scene(), dir / "scene.glb"));
+    ASSERT_TRUE(testing::written(save_scene_glb(*testing::reference_scene(), dir / "scene.glb")));
     bytes = testing::file_bytes(dir / "scene.glb");
     ASSERT_GE(bytes.size(), 28u);
     json_length = u32(bytes, 12);

@@ -13,6 +13,7 @@
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
 #include "scene_fixture.h"
+#include "tests/support/written.h"
 
 namespace engine {
 namespace {
@@ -27,7 +28,7 @@ class ScratchContent : public ::testing::Test {
     Node3D root(path.substr(path.rfind('/') + 1));
     auto* body = root.make_child<RigidBody3D>("body");
     body->make_child<MeshInstance3D>("Sphere001")->set_mesh(testing::two_surface_mesh());
-    ASSERT_TRUE(save_scene_glb(root, packaged_scene(path)));
+    ASSERT_TRUE(testing::written(save_scene_glb(root, packaged_scene(path))));
   }
 
   testing::TempDir dir;

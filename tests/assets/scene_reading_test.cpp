@@ -13,6 +13,7 @@
 #include "glb_builder.h"
 #include "scene_fixture.h"
 #include "tests/support/loaded_scene.h"
+#include "tests/support/written.h"
 
 namespace engine {
 namespace {
@@ -175,7 +176,7 @@ TEST_F(ForeignFile, BadExtrasArePrintedOnceNamingFileAndNode) {
 
 TEST(BadSceneFile, MissingOrBrokenFilesAreAnErrorNamingThemAndPrintNothing) {
   TempDir dir;
-  ASSERT_TRUE(save_scene_glb(*testing::reference_scene(), dir / "good.glb"));
+  ASSERT_TRUE(testing::written(save_scene_glb(*testing::reference_scene(), dir / "good.glb")));
   const std::vector<std::uint8_t> good = testing::file_bytes(dir / "good.glb");
   const std::string garbage = "this is not a scene";
   const std::string unreadable = ": not a readable glTF binary: ";
@@ -207,14 +208,25 @@ TEST(BadSceneFile, MissingOrBrokenFilesAreAnErrorNamingThemAndPrintNothing) {
   }
 }
 
-TEST(BadSceneFile, ASaveThatCannotBeWrittenSaysSo) {
+TEST(BadSceneFile, ASaveThatCannotBeWrittenIsAnErrorNamingTheFileAndPrintsNothing) {
   TempDir dir;
   testing::write_bytes(dir / "occupied", {1, 2, 3});
+  const std::filesystem::path file = dir / "occupied" / "scene.glb";
   PrintCapture capture;
-  EXPECT_FALSE(save_scene_glb(*testing::reference_scene(), dir / "occupied" / "scene.glb"));
-  ASSERT_EQ(capture.lines().size(), 1u);
-  EXPECT_NE(capture.lines()[0].find("scene.glb"), std::string::npos);
+  const Result<void> saved = save_scene_glb(*testing::reference_scene(), file);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error().message().rfind("Cannot save " + file.string() + ": ", 0), 0u)
+      << saved.error().message();
+  EXPECT_TRUE(capture.lines().empty());
   EXPECT_EQ(testing::file_bytes(dir / "occupied"), (std::vector<std::uint8_t>{1, 2, 3}));
+
+  // A packed scene with no nodes has nothing a reader could load: no file is made.
+  const Result<void> empty = save_packed_scene_glb(PackedScene(std::vector<PackedNode>{}), dir / "empty.glb");
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error().message(),
+            "Cannot save " + (dir / "empty.glb").string() + ": the scene has no nodes");
+  EXPECT_FALSE(std::filesystem::exists(dir / "empty.glb"));
+  EXPECT_TRUE(capture.lines().empty());
 }
 
 TEST(BadSceneFile, AnAccessorPastItsBufferDropsTheSurfaceNotTheScene) {

@@ -10,6 +10,7 @@
 #include "engine/core/print.h"
 #include "scene_fixture.h"
 #include "tests/support/loaded_scene.h"
+#include "tests/support/written.h"
 
 namespace engine {
 namespace {
@@ -20,7 +21,7 @@ class RoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
     original = testing::reference_scene();
-    ASSERT_TRUE(save_scene_glb(*original, dir / "scene.glb", testing::reference_meta()));
+    ASSERT_TRUE(testing::written(save_scene_glb(*original, dir / "scene.glb", testing::reference_meta())));
     PrintCapture quiet;
     packed = testing::loaded_scene(dir / "scene.glb");
     ASSERT_NE(packed, nullptr);
@@ -235,7 +236,7 @@ TEST_F(RoundTrip, InstancesShareMeshesButOwnWhatTheGameEdits) {
 }
 
 TEST_F(RoundTrip, SavingIsDeterministic) {
-  ASSERT_TRUE(save_scene_glb(*original, dir / "again.glb", testing::reference_meta()));
+  ASSERT_TRUE(testing::written(save_scene_glb(*original, dir / "again.glb", testing::reference_meta())));
   const auto first = testing::file_bytes(dir / "scene.glb");
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(first, testing::file_bytes(dir / "again.glb"));
@@ -246,7 +247,7 @@ TEST_F(RoundTrip, SavingIsDeterministic) {
 
 TEST_F(RoundTrip, ALoadedSceneSavesAgainUnchanged) {
   // The tools' path: load, instance, save. Reading back the second file gives the same tree again.
-  ASSERT_TRUE(save_scene_glb(*loaded, dir / "resaved.glb", packed->meta_table()));
+  ASSERT_TRUE(testing::written(save_scene_glb(*loaded, dir / "resaved.glb", packed->meta_table())));
   auto again = testing::loaded_scene(dir / "resaved.glb");
   ASSERT_NE(again, nullptr);
   std::unique_ptr<Node> tree = again->instantiate();

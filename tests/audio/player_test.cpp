@@ -283,7 +283,10 @@ TEST_F(PlayerTest, BusesByName) {
   EXPECT_EQ(p->bus(), "Master");
   audio.set_bus_volume_db(-1, 3.0);  // what an unknown name's index leads to
   audio.set_bus_volume_db(0, NAN);
-  EXPECT_EQ(capture.lines().size(), 3u);
+  EXPECT_EQ(capture.lines(), (std::vector<std::string>{
+                                 "[audio] warning: no bus named Nothing for player_1, using Master",
+                                 "[audio] warning: no bus with index -1",
+                                 "[audio] warning: volume of bus Master is not a number, kept as it was"}));
   EXPECT_EQ(audio.get_bus_volume_db(0), -20.0);
   EXPECT_EQ(audio.get_bus_volume_db(-1), 0.0);
 }

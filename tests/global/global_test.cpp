@@ -25,6 +25,7 @@
 #include "engine/scene/node_3d.h"
 #include "engine/ui/label.h"
 #include "tests/support/file_text.h"
+#include "tests/support/written.h"
 
 namespace drift {
 namespace {
@@ -215,11 +216,12 @@ TEST_F(GlobalTest, UnreadableSaveFilesAreSetAsideAndDefaultsUsed) {
     }
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(engine::testing::file_text(dir_ / kept), c.text);  // nothing of the player's file is lost
+    const std::string opening = "[game] warning: Save file " + (dir_ / c.file).string() + " cannot be read (";
+    const std::string closing = "); kept as " + (dir_ / kept).string() + "; starting from defaults";
     const bool named =
-        std::any_of(console_.lines().begin(), console_.lines().end(), [&](const std::string& l) {
-          return l.find(kept.string()) != std::string::npos && l.find("defaults") != std::string::npos;
-        });
-    EXPECT_TRUE(named);
+        std::any_of(console_.lines().begin(), console_.lines().end(),
+                    [&](const std::string& l) { return l.starts_with(opening) && l.ends_with(closing); });
+    EXPECT_TRUE(named) << ::testing::PrintToString(console_.lines());
     EXPECT_TRUE(read(c.file).is_dictionary() || read(c.file).is_array());  // a fresh file took its place
     EXPECT_FALSE(console_.contains(loaded_line()));                        // no progress file was read
     EXPECT_EQ(g->progress("rewarded"), 10);
@@ -437,7 +439,7 @@ TEST_F(GlobalTest, NewGameSwapsInAFreshWorldAndKeepsTheState) {
   fs::copy_file(engine::packaged_file("data/misc.res"), content / "data/misc.res");
   engine::Node3D built("universe");
   built.make_child<engine::Node3D>("earth");
-  ASSERT_TRUE(engine::save_scene_glb(built, content / "universe/universe.glb"));
+  ASSERT_TRUE(engine::testing::written(engine::save_scene_glb(built, content / "universe/universe.glb")));
   engine::set_content_dir(content);
 
   tree_.root()->make_child<engine::Node>("universe")->make_child<engine::Node>("old_piece");

@@ -290,7 +290,11 @@ TEST_F(GlDraw, CreateRegistersTheGivenShadersOnly) {
   const ShaderSource broken[] = {{"test_broken", kPlainVertex, "void main() { frag_color = oops; }"}};
   PrintCapture out;
   EXPECT_EQ(Renderer::create(broken), nullptr);
-  EXPECT_TRUE(out.contains("Renderer: the shader \"test_broken\" was refused"));
+  ASSERT_EQ(out.lines().size(), 2u);
+  EXPECT_TRUE(
+      out.lines()[0].starts_with("[render] error: Shader test_broken: fragment stage does not compile: "))
+      << out.lines()[0];
+  EXPECT_EQ(out.lines()[1], "[render] error: the shader \"test_broken\" was refused");
 }
 
 TEST_F(GlDraw, OwnCodeIsBuiltOncePerTextAndFollowsNewCode) {

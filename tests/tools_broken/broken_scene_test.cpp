@@ -19,6 +19,7 @@
 #include "tests/support/file_text.h"
 #include "tests/support/loaded_scene.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/written.h"
 #include "tests/tools_broken/test_land.h"
 #include "tools/broken/broken_scenes.h"
 #include "tools/broken/continent_frame.h"
@@ -109,7 +110,7 @@ TEST(ModelledBrokenScene, SouthAmericaOneReadsBackWholeAndInPlace) {
   const TempDir dir("broken_scene");
   const fs::path file = broken_scene_path(dir.path(), "south_america", 1);
   EXPECT_EQ(file, dir.path() / "continents" / "south_america" / "south_america_broken_1.glb");
-  ASSERT_TRUE(engine::save_scene_glb(*scene, file));
+  ASSERT_TRUE(engine::testing::written(engine::save_scene_glb(*scene, file)));
 
   const auto packed = engine::testing::loaded_scene(file);
   ASSERT_NE(packed, nullptr);

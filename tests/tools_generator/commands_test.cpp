@@ -75,7 +75,7 @@ TEST(GenerateCommand, RemakesOneBrokenSceneAsBuildContentDoes) {
                                                        "vertices_count", "vertices_count", "vertices_count",
                                                        "vertices_count", "vertices_count"}));
   EXPECT_FALSE(
-      capture.contains("No pin template at continents/africa/africa_broken_1/Sphere002/pin1 yet; "
+      capture.contains("[tools] No pin template at continents/africa/africa_broken_1/Sphere002/pin1 yet; "
                        "pins are plain nodes named pin1"));
 }
 
@@ -112,7 +112,7 @@ TEST(GeneratorCommands, BadCommandLinesAndFailedStepsAreNamed) {
       {{"stars", "--source", "x"}, 2, "continental-drift-tools: unknown option --source", true},
       {{"generate", "africa", "1", "--source", "/nonexistent"},
        1,
-       "/nonexistent/land-50m.json: cannot be read",
+       "[tools] error: /nonexistent/land-50m.json: cannot be read",
        false},
   };
   for (const Case& c : cases) {

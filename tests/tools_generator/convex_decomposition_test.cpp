@@ -163,7 +163,8 @@ TEST(DecomposeConvex, TakesHacdForAMeshThatIsNoSlabAndSaysSo) {
   const auto mesh = cube_mesh();
   engine::PrintCapture capture;
   const std::vector<HullPoints> hulls = decompose_convex(*mesh);
-  EXPECT_TRUE(capture.contains("decompose_convex: mesh cube is no slab on the globe; using HACD"));
+  EXPECT_TRUE(
+      capture.contains("[tools] warning: decompose_convex: mesh cube is no slab on the globe; using HACD"));
   ASSERT_FALSE(hulls.empty());
   const DecompositionFigures figures = measure_decomposition(*mesh, hulls, 3000);
   EXPECT_GT(figures.covered_share, 0.98);

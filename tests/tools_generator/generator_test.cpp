@@ -15,6 +15,7 @@
 #include "engine/scene/rigid_body_3d.h"
 #include "tests/support/file_text.h"
 #include "tests/support/loaded_scene.h"
+#include "tests/support/written.h"
 #include "tests/tools_generator/slab_fixture.h"
 #include "tools/generator/broken_scene_generator.h"
 #include "tools/generator/run_generator.h"
@@ -75,7 +76,7 @@ class Generator : public ::testing::Test {
     for (auto& mesh : meshes) {
       root.add_child(std::move(mesh));
     }
-    ASSERT_TRUE(engine::save_scene_glb(root, scene_file(continent, version)));
+    ASSERT_TRUE(engine::testing::written(engine::save_scene_glb(root, scene_file(continent, version))));
   }
 
   static std::unique_ptr<engine::MeshInstance3D> mesh_node(const char* name, Vec3 size,
@@ -161,11 +162,12 @@ TEST_F(Generator, SharesTheMassBySizeAndPrintsTheSizes) {
   BrokenSceneGenerator generator(content_, counted_hulls);
   engine::PrintCapture capture;
   ASSERT_TRUE(generator.update("testland", "2"));
-  EXPECT_EQ(capture.lines(), (std::vector<std::string>{
-                                 "No pin template at continents/africa/africa_broken_1/Sphere002/pin1 yet; "
-                                 "pins are plain nodes named pin1",
-                                 "Old shapes deleted", "total_vertices_count: 125", "vertices_count: 43",
-                                 "vertices_count: 82"}));
+  EXPECT_EQ(
+      capture.lines(),
+      (std::vector<std::string>{
+          "[tools] No pin template at continents/africa/africa_broken_1/Sphere002/pin1 yet; "
+          "pins are plain nodes named pin1",
+          "Old shapes deleted", "total_vertices_count: 125", "vertices_count: 43", "vertices_count: 82"}));
 
   const engine::Dictionary d = descriptor("testland_broken_2");
   const engine::Value& first = *d.find("Sphere001");
@@ -204,7 +206,7 @@ TEST_F(Generator, BakesTheMeshTurnIntoTheHullAndDropsOldShapes) {
         Vec3(3, -1, 2)));
     auto* old = root.make_child<engine::CollisionShape3D>("CollisionShape9");
     old->set_points({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)});
-    ASSERT_TRUE(engine::save_scene_glb(root, scene_file("testland", "3")));
+    ASSERT_TRUE(engine::testing::written(engine::save_scene_glb(root, scene_file("testland", "3"))));
   }
   BrokenSceneGenerator generator(content_, counted_hulls);
   ASSERT_TRUE(generator.update("testland", "3"));
@@ -252,7 +254,7 @@ TEST_F(Generator, CopiesThePinTemplateOfAfricaOne) {
     auto* pin = sphere->make_child<engine::MeshInstance3D>("pin1");
     pin->set_mesh(box_mesh("pin_marker", Vec3(0.05, 0.05, 0.05)));
     pin->set_scale(Vec3(2, 2, 2));
-    ASSERT_TRUE(engine::save_scene_glb(africa, scene_file("africa", "1")));
+    ASSERT_TRUE(engine::testing::written(engine::save_scene_glb(africa, scene_file("africa", "1"))));
   }
   std::vector<std::unique_ptr<engine::MeshInstance3D>> meshes;
   meshes.push_back(mesh_node("Sphere001", Vec3(1, 1, 1)));
@@ -296,10 +298,11 @@ TEST_F(Generator, RefusesAMissingSceneOrOneWhoseRootIsNoBody) {
   EXPECT_FALSE(std::filesystem::exists(content_ / "data" / "nowhere_broken_1.res"));
 
   engine::Node3D root("testland_broken_7");
-  ASSERT_TRUE(engine::save_scene_glb(root, scene_file("testland", "7")));
+  ASSERT_TRUE(engine::testing::written(engine::save_scene_glb(root, scene_file("testland", "7"))));
   capture.clear();
   EXPECT_FALSE(BrokenSceneGenerator(content_, counted_hulls).update("testland", "7"));
-  EXPECT_TRUE(capture.contains(scene_file("testland", "7").string() + ": the root is no rigid body"));
+  EXPECT_TRUE(capture.contains("[tools] error: " + scene_file("testland", "7").string() +
+                               ": the root is no rigid body"));
 }
 
 TEST_F(Generator, RunsEveryBrokenSceneAfricaOneFirstAndTheStars) {
@@ -333,7 +336,7 @@ TEST_F(Generator, RunsEveryBrokenSceneAfricaOneFirstAndTheStars) {
   // and they served.
   int without_template = 0;
   for (const std::string& line : capture.lines()) {
-    without_template += line.rfind("No pin template", 0) == 0 ? 1 : 0;
+    without_template += line.rfind("[tools] No pin template", 0) == 0 ? 1 : 0;
   }
   EXPECT_EQ(without_template, 1);
   for (const char* name : {"africa_broken_1", "africa_broken_2", "asia_broken_2", "asia_broken_10"}) {

@@ -104,7 +104,7 @@ TEST(IsthmusCut, ApplyReplacesTheCrossedPolygonInPlaceOrSaysWhyNot) {
   EXPECT_FALSE(apply_cut(land, {{50, 8}, {50, 2}}, "open sea").has_value());
   EXPECT_EQ(land.size(), 4u);
   ASSERT_EQ(capture.lines().size(), 1u);
-  EXPECT_EQ(capture.lines()[0], "cut open sea: crosses 0 polygons instead of one");
+  EXPECT_EQ(capture.lines()[0], "[tools] error: cut open sea: crosses 0 polygons instead of one");
 }
 
 // The source land as sphere polygons.

@@ -58,7 +58,9 @@ TEST(GeographyStage, BadCommandLinesAndSourcesAreNamed) {
       {{"paint"}, 2, "continental-drift-tools: unknown command paint"},
       {{"build-content", "--fast"}, 2, "continental-drift-tools: unknown option --fast"},
       {{"preview-geography"}, 2, "continental-drift-tools: preview-geography needs an output file"},
-      {{"build-content", "--source", "/nonexistent"}, 1, "/nonexistent/land-50m.json: cannot be read"},
+      {{"build-content", "--source", "/nonexistent"},
+       1,
+       "[tools] error: /nonexistent/land-50m.json: cannot be read"},
   };
   for (const Case& c : cases) {
     engine::PrintCapture capture;

@@ -207,7 +207,7 @@ TEST(SlabMesh, EmptyBodyIsNamed) {
   engine::PrintCapture capture;
   EXPECT_FALSE(build_slab_mesh(Body{"nowhere", false, {}}).has_value());
   ASSERT_EQ(capture.lines().size(), 1u);
-  EXPECT_EQ(capture.lines()[0], "body nowhere: no land to triangulate");
+  EXPECT_EQ(capture.lines()[0], "[tools] error: body nowhere: no land to triangulate");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/scene/mesh_instance_3d.h"
 #include "tests/support/loaded_scene.h"
 #include "tests/support/real_geography.h"
+#include "tests/support/written.h"
 #include "tools/geo/slab_node.h"
 
 namespace drift::tools {
@@ -19,7 +20,7 @@ TEST(SlabScene, IcelandSurvivesAGlbRoundTrip) {
   root.add_child(make_slab_node(slab));
   const std::filesystem::path file =
       std::filesystem::path(DRIFT_BINARY_DIR) / "tools_geo" / "iceland_slab.glb";
-  ASSERT_TRUE(engine::save_scene_glb(root, file));
+  ASSERT_TRUE(engine::testing::written(engine::save_scene_glb(root, file)));
 
   const auto scene = engine::testing::loaded_scene(file);
   ASSERT_NE(scene, nullptr);

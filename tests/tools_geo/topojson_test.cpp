@@ -84,7 +84,7 @@ TEST(TopoJson, BadDataPrintsOneLineNamingTheSource) {
     EXPECT_FALSE(decode_topojson(nlohmann::json::parse(bad.json), "land", "bad.json").has_value())
         << bad.fault;
     ASSERT_EQ(capture.lines().size(), 1u) << bad.fault;
-    EXPECT_EQ(capture.lines()[0].rfind("bad.json: ", 0), 0u) << capture.lines()[0];
+    EXPECT_EQ(capture.lines()[0].rfind("[tools] error: bad.json: ", 0), 0u) << capture.lines()[0];
     EXPECT_NE(capture.lines()[0].find(bad.fault), std::string::npos) << capture.lines()[0];
   }
 }

@@ -228,7 +228,7 @@ TEST_F(LevelBuilder, PlansTheWorldCannotMeetAreRefusedWithALine) {
     engine::PrintCapture capture;
     EXPECT_FALSE(build_level(plan, *world_).has_value()) << plan.description;
     ASSERT_EQ(capture.lines().size(), 1u) << plan.description;
-    EXPECT_TRUE(capture.lines()[0].starts_with("level_" + std::to_string(plan.number) + ": "))
+    EXPECT_TRUE(capture.lines()[0].starts_with("[tools] error: level_" + std::to_string(plan.number) + ": "))
         << capture.lines()[0];
   }
 }

@@ -42,9 +42,10 @@ TEST_F(MakeTextures, BadInputsAreOneLineAndNoFiles) {
   const Case cases[] = {
       {{"--earth", "/nonexistent/earth.jpg"},
        1,
-       "/nonexistent/earth.jpg: the Earth image is missing (Debian package xplanet-images); no textures "
+       "[tools] error: /nonexistent/earth.jpg: the Earth image is missing (Debian package xplanet-images); "
+       "no textures "
        "made"},
-      {{"--source", "/nonexistent"}, 1, "/nonexistent/land-50m.json: cannot be read"},
+      {{"--source", "/nonexistent"}, 1, "[tools] error: /nonexistent/land-50m.json: cannot be read"},
       {{"--size", "4"}, 2, "continental-drift-tools: unknown option --size"},
       {{"--out"}, 2, "continental-drift-tools: unknown option --out"},
   };

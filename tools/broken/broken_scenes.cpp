@@ -1,5 +1,5 @@
 // The modelled broken scenes and the stage that writes them. Needs the
-// geography stage, the partition, engine/scene, engine/assets and the engine's print.
+// geography stage, the partition, engine/scene, engine/assets and the engine's print and log.
 #include "tools/broken/broken_scenes.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/assets/scene_file.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/scene/mesh_instance_3d.h"
 #include "tools/broken/continent_frame.h"
@@ -115,7 +116,7 @@ std::optional<std::pair<const Body*, const SlabMesh*>> find_continent(const Geog
   if (const auto i = find_body(geography, name); i && *i < geography.meshes.size()) {
     return std::make_pair(&geography.bodies[*i], &geography.meshes[*i]);
   }
-  engine::print_parts("broken versions: no continent named ", name, " in the geography");
+  engine::log_error("tools", "broken versions: no continent named ", name, " in the geography");
   return std::nullopt;
 }
 
@@ -160,7 +161,7 @@ std::unique_ptr<engine::RigidBody3D> make_modelled_broken_scene(
   for (const Body& fragment : fragments) {
     const std::optional<SlabMesh> slab = build_slab_mesh(fragment, slab_options);
     if (!slab) {
-      engine::print_parts(root->name(), ": fragment ", fragment.name, " has no slab");
+      engine::log_error("tools", root->name(), ": fragment ", fragment.name, " has no slab");
       return nullptr;
     }
     std::unique_ptr<engine::MeshInstance3D> node = make_slab_node_in_frame(*slab, frame);
@@ -192,14 +193,16 @@ std::optional<BrokenVersionStats> build_modelled_broken_scene(const Geography& g
   const std::optional<std::vector<Body>> fragments =
       partition_continent(*continent, entry.fragments, broken_version_seed(entry.continent, entry.version));
   if (!fragments) {
-    engine::print_parts("broken versions: ", broken_scene_name(entry.continent, entry.version),
-                        " could not be partitioned");
+    engine::log_error("tools", "broken versions: ", broken_scene_name(entry.continent, entry.version),
+                      " could not be partitioned");
     return std::nullopt;
   }
   const std::unique_ptr<engine::RigidBody3D> scene =
       make_modelled_broken_scene(*continent, *whole, entry.version, *fragments, land);
   if (!scene ||
-      !engine::save_scene_glb(*scene, broken_scene_path(content_dir, entry.continent, entry.version))) {
+      !engine::ok_or_log(
+          engine::save_scene_glb(*scene, broken_scene_path(content_dir, entry.continent, entry.version)),
+          "tools")) {
     return std::nullopt;
   }
   BrokenVersionStats row{std::string(entry.continent), entry.version, static_cast<int>(fragments->size()),

@@ -1,5 +1,5 @@
 // Placing the sites, grouping the cut pieces into fragments and naming them.
-// Needs glm, the engine's randomness and print, and the Voronoi cut.
+// Needs glm, the engine's randomness and log, and the Voronoi cut.
 #include "tools/broken/partition.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "tools/broken/voronoi_cut.h"
 #include "tools/geo/planar_check.h"
@@ -376,12 +376,12 @@ double minimum_fragment_area_km2(double continent_area_km2, const PartitionOptio
 std::optional<std::vector<Body>> partition_continent(const Body& continent, int fragments, std::uint64_t seed,
                                                      const PartitionOptions& options) {
   if (fragments < 1) {
-    engine::print_parts("continent ", continent.name, ": cannot be broken into ", std::to_string(fragments),
-                        " fragments");
+    engine::log_error("tools", "continent ", continent.name, ": cannot be broken into ",
+                      std::to_string(fragments), " fragments");
     return std::nullopt;
   }
   if (continent.polygons.empty()) {
-    engine::print_parts("continent ", continent.name, ": has no land to break");
+    engine::log_error("tools", "continent ", continent.name, ": has no land to break");
     return std::nullopt;
   }
   // The mainland is cut; the other polygons are islands kept whole.
@@ -403,14 +403,14 @@ std::optional<std::vector<Body>> partition_continent(const Body& continent, int 
   for (const SpherePolygon& polygon : continent.polygons) {
     if (!std::all_of(polygon.outer.begin(), polygon.outer.end(),
                      [&](const glm::dvec3& p) { return plane.covers(p); })) {
-      engine::print_parts("continent ", continent.name, ": reaches too far from its centroid to cut");
+      engine::log_error("tools", "continent ", continent.name, ": reaches too far from its centroid to cut");
       return std::nullopt;
     }
   }
   const std::vector<glm::dvec3> samples = land_samples(mainland, plane, options.samples);
   if (static_cast<int>(samples.size()) < fragments) {
-    engine::print_parts("continent ", continent.name, ": too small for ", std::to_string(fragments),
-                        " fragments");
+    engine::log_error("tools", "continent ", continent.name, ": too small for ", std::to_string(fragments),
+                      " fragments");
     return std::nullopt;
   }
   const double min_area = minimum_fragment_area_km2(body_area_km2(continent), options) / kKm2PerSteradian;
@@ -437,8 +437,8 @@ std::optional<std::vector<Body>> partition_continent(const Body& continent, int 
     }
   }
   if (!best) {
-    engine::print_parts("continent ", continent.name, ": no layout gives ", std::to_string(fragments),
-                        " connected fragments");
+    engine::log_error("tools", "continent ", continent.name, ": no layout gives ", std::to_string(fragments),
+                      " connected fragments");
     return std::nullopt;
   }
   add_islands(*best, islands);

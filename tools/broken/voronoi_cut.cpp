@@ -1,5 +1,5 @@
 // Voronoi cells in the tangent plane and the land cut by them, in CGAL's
-// exact kernel. Needs glm, CGAL and the engine's print.
+// exact kernel. Needs glm, CGAL and the engine's log.
 #include "tools/broken/voronoi_cut.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "tools/geo/sphere.h"
 
 namespace drift::tools {
@@ -246,14 +246,14 @@ std::optional<VoronoiCut> VoronoiCut::make(const SpherePolygon& land, const Tang
   for (const SphereRing* ring : rings) {
     for (const glm::dvec3& p : *ring) {
       if (!plane.covers(p)) {
-        engine::print_parts("land ", name, ": reaches too far from its centroid to cut");
+        engine::log_error("tools", "land ", name, ": reaches too far from its centroid to cut");
         return std::nullopt;
       }
     }
   }
   Polygon outer = project_ring(plane, land.outer);
   if (outer.size() < 3 || !outer.is_simple()) {
-    engine::print_parts("land ", name, ": its coast is not a simple polygon in its tangent plane");
+    engine::log_error("tools", "land ", name, ": its coast is not a simple polygon in its tangent plane");
     return std::nullopt;
   }
   if (outer.is_clockwise_oriented()) {
@@ -263,7 +263,7 @@ std::optional<VoronoiCut> VoronoiCut::make(const SpherePolygon& land, const Tang
   for (const SphereRing& ring : land.holes) {
     Polygon hole = project_ring(plane, ring);
     if (hole.size() < 3 || !hole.is_simple()) {
-      engine::print_parts("land ", name, ": a lake is not a simple polygon in its tangent plane");
+      engine::log_error("tools", "land ", name, ": a lake is not a simple polygon in its tangent plane");
       return std::nullopt;
     }
     if (hole.is_counterclockwise_oriented()) {

@@ -1,5 +1,5 @@
 // Rewriting a broken scene: shapes, masses, pins and the descriptor. Needs
-// engine/assets, engine/notation and the engine's print.
+// engine/assets, engine/notation and the engine's print and log.
 #include "tools/generator/broken_scene_generator.h"
 
 #include <charconv>
@@ -175,7 +175,7 @@ std::optional<BrokenSceneTree> read_broken_scene(const std::filesystem::path& fi
   BrokenSceneTree scene{file, packed->instantiate(), nullptr, packed->meta_table()};
   scene.root = dynamic_cast<engine::RigidBody3D*>(scene.root_node.get());
   if (!scene.root) {
-    engine::print_parts(file.string(), ": the root is no rigid body");
+    engine::log_error("tools", file.string(), ": the root is no rigid body");
     return std::nullopt;
   }
   return scene;
@@ -194,7 +194,7 @@ void drop_old_shapes(BrokenSceneTree& scene) {
 
 // Pins of an earlier run go: the new ones replace them.
 void drop_old_pins(BrokenSceneTree& scene, engine::MeshInstance3D& mesh) {
-  engine::print_parts(scene.file.string(), ": ", mesh.name(), " had children; they are replaced");
+  engine::log_warning("tools", scene.file.string(), ": ", mesh.name(), " had children; they are replaced");
   for (engine::Node* old : mesh.children()) {
     forget_paths(scene.meta, mesh.name() + "/" + old->name());
     mesh.remove_child(old);
@@ -207,7 +207,7 @@ std::vector<engine::MeshInstance3D*> fragment_meshes(BrokenSceneTree& scene) {
   for (engine::Node* child : scene.root->children()) {
     auto* mesh = dynamic_cast<engine::MeshInstance3D*>(child);
     if (!mesh || !mesh->mesh()) {
-      engine::print_parts(scene.file.string(), ": ", child->name(), " is no mesh; left as it is");
+      engine::log_warning("tools", scene.file.string(), ": ", child->name(), " is no mesh; left as it is");
       continue;
     }
     if (mesh->name().rfind("explosion", 0) == 0) {
@@ -294,8 +294,8 @@ void BrokenSceneGenerator::read_pin_template() {
     pin_template_read_ = true;
   }
   if (!pin_template_) {
-    engine::print_parts("No pin template at ", kPinTemplateScene, "/", kPinTemplatePath,
-                        " yet; pins are plain nodes named pin1");
+    engine::log_info("tools", "No pin template at ", kPinTemplateScene, "/", kPinTemplatePath,
+                     " yet; pins are plain nodes named pin1");
   }
 }
 
@@ -325,7 +325,7 @@ bool BrokenSceneGenerator::update(std::string_view continent, std::string_view v
   if (scene->file == pin_template_file(content_dir_)) {
     pin_template_read_ = false;  // the next scene copies the pins just written
   }
-  return engine::save_scene_glb(*scene->root, scene->file, scene->meta);
+  return engine::ok_or_log(engine::save_scene_glb(*scene->root, scene->file, scene->meta), "tools");
 }
 
 }  // namespace drift::tools

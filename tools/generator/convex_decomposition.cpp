@@ -7,7 +7,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "tools/generator/mesh_geometry.h"
 
 namespace drift::tools {
@@ -87,7 +87,8 @@ std::vector<HullPoints> decompose_convex(const engine::ArrayMesh& mesh) {
       return std::move(*patches);
     }
   } else {
-    engine::print_parts("decompose_convex: mesh ", mesh.name(), " is no slab on the globe; using HACD");
+    engine::log_warning("tools", "decompose_convex: mesh ", mesh.name(),
+                        " is no slab on the globe; using HACD");
   }
   return decompose_hacd(mesh);
 }

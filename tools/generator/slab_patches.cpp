@@ -9,7 +9,7 @@
 // and rest on the globe. A patch is split in four while its arc is too long
 // for a flat bottom, or while a hull would spill too far over the sea along a
 // ragged coast. Separate bits of land inside one patch get hulls of their own.
-// Needs glm and the engine's print.
+// Needs glm and the engine's log.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,7 +19,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "tools/generator/convex_decomposition.h"
 #include "tools/generator/mesh_geometry.h"
 
@@ -437,7 +437,8 @@ std::optional<std::vector<HullPoints>> decompose_slab_patches(const engine::Arra
   std::vector<HullPoints> hulls;
   SlabPatcher patcher(geometry, globe, options);
   if (!patcher.run(hulls)) {
-    engine::print_parts("decompose_convex: mesh ", mesh.name(), " does not lie on one side of the globe");
+    engine::log_warning("tools", "decompose_convex: mesh ", mesh.name(),
+                        " does not lie on one side of the globe");
     return std::nullopt;
   }
   return hulls;

@@ -1,10 +1,11 @@
 // The star field: a pivot turned at random 400 times, a star left where its
-// pointer stood after each turn. Needs engine/assets and the engine's random.
+// pointer stood after each turn. Needs engine/assets and the engine's random and log.
 #include <string>
 
 #include <glm/trigonometric.hpp>
 
 #include "engine/assets/scene_file.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh_instance_3d.h"
@@ -59,7 +60,7 @@ std::unique_ptr<engine::Node3D> make_star_field(std::uint64_t seed) {
 
 bool BrokenSceneGenerator::generate_stars() {
   const std::unique_ptr<engine::Node3D> pivot = make_star_field(kStarFieldSeed);
-  return engine::save_scene_glb(*pivot, content_dir_ / "universe" / "stars.glb");
+  return engine::ok_or_log(engine::save_scene_glb(*pivot, content_dir_ / "universe" / "stars.glb"), "tools");
 }
 
 }  // namespace drift::tools

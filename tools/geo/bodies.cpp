@@ -1,4 +1,4 @@
-// Cutting, claiming and simplifying the land. Needs glm and the engine's print.
+// Cutting, claiming and simplifying the land. Needs glm and the engine's log.
 #include "tools/geo/bodies.h"
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "tools/geo/body_regions.h"
 #include "tools/geo/cut.h"
 #include "tools/geo/planar_check.h"
@@ -61,7 +61,7 @@ bool simplify_body(Body& body, double tolerance, const std::vector<glm::dvec3>& 
   for (const SphereRing* ring : rings) {
     for (const glm::dvec3& p : *ring) {
       if (!plane.covers(p)) {
-        engine::print_parts("body ", body.name, ": land reaches too far from its centroid");
+        engine::log_error("tools", "body ", body.name, ": land reaches too far from its centroid");
         return false;
       }
     }
@@ -114,7 +114,7 @@ bool simplify_body(Body& body, double tolerance, const std::vector<glm::dvec3>& 
       }
     }
     if (!refined) {
-      engine::print_parts("body ", body.name, ": its coastline crosses itself in the source");
+      engine::log_warning("tools", "body ", body.name, ": its coastline crosses itself in the source");
       break;
     }
   }
@@ -194,7 +194,7 @@ std::optional<std::vector<Body>> assign_bodies(const std::vector<LonLatPolygon>&
   const auto add = [&](std::string_view name, bool continent) {
     Body body{std::string(name), continent, std::move(claimed[name])};
     if (body.polygons.empty()) {
-      engine::print_parts("body ", name, ": no land claimed");
+      engine::log_warning("tools", "body ", name, ": no land claimed");
     }
     bodies.push_back(std::move(body));
   };

@@ -1,10 +1,10 @@
-// Splitting a polygon along a chord. Needs glm and the engine's print.
+// Splitting a polygon along a chord. Needs glm and the engine's log.
 #include "tools/geo/cut.h"
 
 #include <algorithm>
 #include <string>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "tools/geo/sphere.h"
 
 namespace drift::tools {
@@ -95,13 +95,13 @@ std::optional<std::array<glm::dvec3, 2>> apply_cut(std::vector<SpherePolygon>& p
     }
   }
   if (crossed.size() != 1) {
-    engine::print_parts("cut ", name, ": crosses ", std::to_string(crossed.size()),
-                        " polygons instead of one");
+    engine::log_error("tools", "cut ", name, ": crosses ", std::to_string(crossed.size()),
+                      " polygons instead of one");
     return std::nullopt;
   }
   const std::optional<CutSides> sides = cut_polygon(polygons[crossed[0]], from, to);
   if (!sides) {
-    engine::print_parts("cut ", name, ": does not cross the coast exactly twice from sea to sea");
+    engine::log_error("tools", "cut ", name, ": does not cross the coast exactly twice from sea to sea");
     return std::nullopt;
   }
   polygons[crossed[0]] = sides->left;

@@ -12,7 +12,6 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/log.h"
-#include "engine/core/print.h"
 #include "engine/scene/png_encode.h"
 #include "tools/geo/geography.h"
 
@@ -45,7 +44,7 @@ std::vector<unsigned char> background() {
     }
   }
   if (earth == nullptr) {
-    engine::print_parts(kEarthImagePath, ": cannot be read; drawing on plain blue");
+    engine::log_warning("tools", kEarthImagePath, ": cannot be read; drawing on plain blue");
   } else {
     stbi_image_free(earth);
   }

@@ -1,4 +1,4 @@
-// Triangulation and lifting of a body's slab. Needs glm, CGAL and the engine's print.
+// Triangulation and lifting of a body's slab. Needs glm, CGAL and the engine's log.
 #include "tools/geo/slab_mesh.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "tools/geo/sphere.h"
 #include "tools/geo/tangent_plane.h"
 
@@ -340,7 +340,7 @@ glm::dvec2 earth_uv(double lon_degrees, double lat_degrees) {
 
 std::optional<SlabMesh> build_slab_mesh(const Body& body, const SlabOptions& options) {
   if (body.polygons.empty()) {
-    engine::print_parts("body ", body.name, ": no land to triangulate");
+    engine::log_error("tools", "body ", body.name, ": no land to triangulate");
     return std::nullopt;
   }
   const glm::dvec3 centroid = body_centroid(body);
@@ -356,7 +356,8 @@ std::optional<SlabMesh> build_slab_mesh(const Body& body, const SlabOptions& opt
   for (const SphereRing& ring : coasts) {
     for (const glm::dvec3& p : ring) {
       if (!plane.covers(p)) {
-        engine::print_parts("body ", body.name, ": land reaches too far from its centroid to triangulate");
+        engine::log_error("tools", "body ", body.name,
+                          ": land reaches too far from its centroid to triangulate");
         return std::nullopt;
       }
     }
@@ -395,7 +396,7 @@ std::optional<SlabMesh> build_slab_mesh(const Body& body, const SlabOptions& opt
   }
   writer.finish();
   if (mesh.indices.empty()) {
-    engine::print_parts("body ", body.name, ": triangulation left no land");
+    engine::log_error("tools", "body ", body.name, ": triangulation left no land");
     return std::nullopt;
   }
   return mesh;

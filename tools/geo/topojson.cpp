@@ -1,4 +1,4 @@
-// TopoJSON to longitude/latitude polygons. Needs nlohmann json and the engine's print.
+// TopoJSON to longitude/latitude polygons. Needs nlohmann json and the engine's log.
 #include "tools/geo/topojson.h"
 
 #include <string>
@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/file_io.h"
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace drift::tools {
 
@@ -25,7 +25,7 @@ class Decoder {
   // Adds the polygons of a geometry object (recursing into collections); false after a fault.
   bool read_geometry(const json& geometry, std::vector<LonLatPolygon>& out);
   // Prints the fault, naming the source.
-  void report(const std::string& fault) const { engine::print_parts(source_, ": ", fault); }
+  void report(const std::string& fault) const { engine::log_error("tools", source_, ": ", fault); }
   // The first fault met, for the report.
   const std::string& fault() const { return fault_; }
 
@@ -233,12 +233,12 @@ std::optional<std::vector<LonLatPolygon>> read_topojson_file(const std::filesyst
                                                              std::string_view object) {
   const engine::Result<std::string> text = engine::read_text_file(path);
   if (!text) {
-    engine::print_parts(path.string(), ": cannot be read");
+    engine::log_error("tools", path.string(), ": cannot be read");
     return std::nullopt;
   }
   json topology = json::parse(*text, nullptr, false);
   if (topology.is_discarded()) {
-    engine::print_parts(path.string(), ": not valid JSON");
+    engine::log_error("tools", path.string(), ": not valid JSON");
     return std::nullopt;
   }
   return decode_topojson(topology, object, path.filename().string());

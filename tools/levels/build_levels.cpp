@@ -36,7 +36,7 @@ bool write_value(const fs::path& path, const engine::Value& value) {
 // Prints a file's faults, one line each; true when there were none.
 bool report(const std::string& file, const std::vector<std::string>& problems) {
   for (const std::string& problem : problems) {
-    engine::print_parts(file, ": ", problem);
+    engine::log_error("tools", file, ": ", problem);
   }
   return problems.empty();
 }
@@ -48,7 +48,7 @@ bool take_broken_version(engine::Node& world, const fs::path& content_dir, const
   const std::string root_name = broken_name(continent, version);
   const auto* whole = dynamic_cast<const engine::Node3D*>(world.get_node_or_null(continent));
   if (!whole) {
-    engine::print_parts("universe/universe: no continent ", continent, " for ", root_name);
+    engine::log_error("tools", "universe/universe: no continent ", continent, " for ", root_name);
     return false;
   }
   const auto scene = engine::value_or_log(
@@ -58,8 +58,8 @@ bool take_broken_version(engine::Node& world, const fs::path& content_dir, const
   }
   std::unique_ptr<engine::Node> instance = scene->instantiate();
   if (!dynamic_cast<engine::Node3D*>(instance.get()) || instance->name() != root_name) {
-    engine::print_parts("continents/", continent, "/", root_name, ": the root is not a 3D node named ",
-                        root_name);
+    engine::log_error("tools", "continents/", continent, "/", root_name, ": the root is not a 3D node named ",
+                      root_name);
     return false;
   }
   // Laid into the world as the game lays it, and taken out again at the end.
@@ -76,7 +76,7 @@ bool take_broken_version(engine::Node& world, const fs::path& content_dir, const
   }
   const auto parsed = engine::read_notation_file(content_dir / "data" / (root_name + ".res"));
   if (!parsed.ok()) {
-    engine::print(parsed.error().message());
+    engine::log_error("tools", parsed.error().message());
     return false;
   }
   if (!report("data/" + root_name + ".res", broken_descriptor_problems(*parsed, *root))) {
@@ -115,7 +115,7 @@ std::optional<RecordedContent> record_content(const fs::path& content_dir) {
   }
   const std::unique_ptr<engine::Node> world = scene->instantiate();
   if (!world) {
-    engine::print("universe/universe: the world scene is empty");
+    engine::log_error("tools", "universe/universe: the world scene is empty");
     return std::nullopt;
   }
   RecordedContent out;
@@ -126,7 +126,7 @@ std::optional<RecordedContent> record_content(const fs::path& content_dir) {
   names.insert(names.end(), kIslandNames.begin(), kIslandNames.end());
   for (const std::string& name : names) {
     if (!out.initial_positions.has(name)) {
-      engine::print_parts("universe/universe: no rigid body ", name);
+      engine::log_error("tools", "universe/universe: no rigid body ", name);
       return std::nullopt;
     }
   }
@@ -136,7 +136,7 @@ std::optional<RecordedContent> record_content(const fs::path& content_dir) {
     const std::string continent(c);
     const std::vector<int> numbers = broken_versions_in(content_dir, continent);
     if (numbers.empty()) {
-      engine::print_parts("continents/", continent, ": no broken scenes");
+      engine::log_error("tools", "continents/", continent, ": no broken scenes");
       return std::nullopt;
     }
     for (int v : numbers) {

@@ -13,7 +13,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 
 namespace drift::tools {
 namespace {
@@ -435,7 +435,7 @@ std::optional<std::vector<ChosenBroken>> choose_broken(const LevelPlan& plan, co
     const int v = choose_version(b, world);
     const BrokenPieces* version = v > 0 ? world.find_broken(b.continent, v) : nullptr;
     if (!version) {
-      engine::print_parts(level_name_of(plan), ": no broken version of ", b.continent, " fits");
+      engine::log_error("tools", level_name_of(plan), ": no broken version of ", b.continent, " fits");
       return std::nullopt;
     }
     chosen.push_back({&b, version});
@@ -470,7 +470,7 @@ bool add_whole_bodies(const LevelPlan& plan, const LevelWorld& world, const std:
   for (const std::string& name : plan.whole) {
     const BodyShape* body = world.find_whole(name);
     if (!body || broken_names.contains(name)) {
-      engine::print_parts(level_name_of(plan), ": no whole body ", name);
+      engine::log_error("tools", level_name_of(plan), ": no whole body ", name);
       return false;
     }
     layout.whole_movers.push_back(layout.add_mover(body, request_for(plan.difficulty, plan.positions), kWhole,
@@ -492,7 +492,7 @@ std::optional<std::vector<FragmentEntry>> fixed_entries(const LevelPlan& plan, c
   for (const std::string& mesh : version.meshes) {
     const BodyShape* f = find_fragment(version, mesh);
     if (!f) {
-      engine::print_parts(level_name_of(plan), ": ", version.continent, " has no mesh ", mesh);
+      engine::log_error("tools", level_name_of(plan), ": ", version.continent, " has no mesh ", mesh);
       return std::nullopt;
     }
     entries.push_back({f, Entry::Fixed, nullptr});
@@ -581,8 +581,8 @@ bool start_displaced(const ContinentStarts& starts, std::vector<FragmentEntry>& 
     }
   }
   if (chosen < wanted) {
-    engine::print_parts(level_name_of(starts.plan), ": only ", std::to_string(chosen), " fragments of ",
-                        starts.broken.version->continent, " can leave their places");
+    engine::log_error("tools", level_name_of(starts.plan), ": only ", std::to_string(chosen),
+                      " fragments of ", starts.broken.version->continent, " can leave their places");
     return false;
   }
   return true;
@@ -640,7 +640,7 @@ bool place_first_starts(const LevelPlan& plan, const std::vector<Mover*>& order,
                         engine::Random& random) {
   for (Mover* mover : order) {
     if (!place_first(*mover, occupied, random)) {
-      engine::print_parts(level_name_of(plan), ": no clear start for ", mover->body->name);
+      engine::log_error("tools", level_name_of(plan), ": no clear start for ", mover->body->name);
       return false;
     }
     occupied.add(mover->positions.front().footprint, kClearanceDegrees);

@@ -87,7 +87,7 @@ bool build_sounds(const std::filesystem::path& content_dir) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
-      engine::print_parts("Cannot create sound folder: ", dir.string(), " (", error.message(), ")");
+      engine::log_error("tools", "Cannot create sound folder: ", dir.string(), " (", error.message(), ")");
       return false;
     }
   }

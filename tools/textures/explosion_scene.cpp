@@ -3,6 +3,7 @@
 #include "tools/textures/explosion_scene.h"
 
 #include "engine/assets/scene_file.h"
+#include "engine/core/log.h"
 #include "engine/scene/gpu_particles_3d.h"
 #include "engine/scene/gradient.h"
 #include "engine/scene/node_3d.h"
@@ -71,7 +72,8 @@ std::unique_ptr<engine::Node> make_explosion_tree() {
 
 bool build_explosion_scene(const std::filesystem::path& content_dir) {
   const std::unique_ptr<engine::Node> tree = make_explosion_tree();
-  return engine::save_scene_glb(*tree, content_dir / "explosion" / "Explosions.glb");
+  return engine::ok_or_log(engine::save_scene_glb(*tree, content_dir / "explosion" / "Explosions.glb"),
+                           "tools");
 }
 
 }  // namespace drift::tools

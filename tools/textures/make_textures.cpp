@@ -11,7 +11,6 @@
 #include "engine/assets/packaged_path.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
-#include "engine/core/print.h"
 #include "engine/scene/png_encode.h"
 #include "engine/scene/texture.h"
 #include "tools/geo/geography.h"
@@ -39,13 +38,13 @@ TextureOptions default_texture_options() {
 bool make_textures(const TextureOptions& options) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(options.earth_image, error)) {
-    engine::print_parts(options.earth_image.string(),
-                        ": the Earth image is missing (Debian package xplanet-images); no textures made");
+    engine::log_error("tools", options.earth_image.string(),
+                      ": the Earth image is missing (Debian package xplanet-images); no textures made");
     return false;
   }
   const engine::Result<std::string> earth_bytes = engine::read_text_file(options.earth_image);
   if (!earth_bytes) {
-    engine::print_parts(options.earth_image.string(), ": cannot be read; no textures made");
+    engine::log_error("tools", options.earth_image.string(), ": cannot be read; no textures made");
     return false;
   }
   // Decoded from the bytes just read, which earth.jpg is a copy of.
@@ -61,7 +60,7 @@ bool make_textures(const TextureOptions& options) {
     return false;
   std::filesystem::create_directories(options.out_dir, error);
   if (error) {
-    engine::print_parts(options.out_dir.string(), ": cannot be made: ", error.message());
+    engine::log_error("tools", options.out_dir.string(), ": cannot be made: ", error.message());
     return false;
   }
   if (!engine::ok_or_log(engine::write_text_file_atomic(options.out_dir / "earth.jpg", *earth_bytes),

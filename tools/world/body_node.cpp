@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/scene/collision_shape_3d.h"
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/physics_material.h"
@@ -52,7 +52,7 @@ BodyGeometry make_body_geometry(const Body& body, const SlabMesh& slab,
   out.mesh->surface_set_material(0, land);
   out.hulls = decompose_convex(*out.mesh);
   if (out.hulls.empty()) {
-    engine::print_parts("world scenes: body ", body.name, " gave no convex shape");
+    engine::log_warning("tools", "world scenes: body ", body.name, " gave no convex shape");
   }
   return out;
 }

@@ -1,11 +1,11 @@
-// Writing the world's scenes; the scene writer names a file it cannot write. Needs engine/assets.
+// Writing the world's scenes, a file that cannot be written logged once. Needs engine/assets.
 #include "tools/world/world_scenes.h"
 
 #include <string>
 #include <vector>
 
 #include "engine/assets/scene_file.h"
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "tools/world/body_node.h"
 #include "tools/world/marker_scene.h"
 #include "tools/world/universe_scene.h"
@@ -17,10 +17,16 @@ namespace {
 // True when there are bodies and one mesh for each; false after a line.
 bool has_bodies(const Geography& geography) {
   if (geography.bodies.size() != geography.meshes.size() || geography.bodies.empty()) {
-    engine::print("world scenes: the geography has no bodies, or not one mesh per body");
+    engine::log_error("tools", "world scenes: the geography has no bodies, or not one mesh per body");
     return false;
   }
   return true;
+}
+
+// Writes one scene; false after the line naming the file it could not write.
+bool save(const engine::Node& root, const std::filesystem::path& file,
+          const engine::NodeMetaTable& meta = {}) {
+  return engine::ok_or_log(engine::save_scene_glb(root, file, meta), "tools");
 }
 
 }  // namespace
@@ -47,21 +53,21 @@ bool build_world_scenes(const Geography& geography, const std::filesystem::path&
   for (const BodyGeometry& body : bodies) {
     if (body.continent) {
       const auto node = make_body_node(body);
-      if (!engine::save_scene_glb(*node, content_dir / "continents" / body.name / (body.name + ".glb"),
-                                  {{".", piece_extras()}})) {
+      if (!save(*node, content_dir / "continents" / body.name / (body.name + ".glb"),
+                {{".", piece_extras()}})) {
         return false;
       }
     }
     engine::NodeMetaTable marker_extras;
     marker_extras[body.name + "_marker"].set("behaviour", "marker");
-    if (!engine::save_scene_glb(*make_marker_scene(body, materials.ghost),
-                                content_dir / "continent_markers" / (body.name + ".glb"), marker_extras)) {
+    if (!save(*make_marker_scene(body, materials.ghost),
+              content_dir / "continent_markers" / (body.name + ".glb"), marker_extras)) {
       return false;
     }
   }
 
   const UniverseScene universe = make_universe_scene(bodies, materials);
-  return engine::save_scene_glb(*universe.root, content_dir / "universe" / "universe.glb", universe.extras);
+  return save(*universe.root, content_dir / "universe" / "universe.glb", universe.extras);
 }
 
 }  // namespace drift::tools
