@@ -2,7 +2,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/core/log.h"
+#include "engine/core/print.h"
 #include "engine/render/shader_sources.h"
 
 namespace engine {
@@ -29,7 +29,8 @@ std::string one_line(std::string text) {
   return text;
 }
 
-GLuint compile(std::string_view shader_name, GLenum stage, std::string_view prelude, std::string_view body) {
+Result<GLuint> compile(std::string_view shader_name, GLenum stage, std::string_view prelude,
+                       std::string_view body) {
   const GLuint shader = glCreateShader(stage);
   const GLchar* parts[] = {prelude.data(), body.data()};
   const GLint lengths[] = {static_cast<GLint>(prelude.size()), static_cast<GLint>(body.size())};
@@ -38,10 +39,11 @@ GLuint compile(std::string_view shader_name, GLenum stage, std::string_view prel
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    log_error("render", "Shader ", shader_name, ": ", stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
-              " stage does not compile: ", one_line(info_log(shader, glGetShaderiv, glGetShaderInfoLog)));
+    Error error(join_parts(
+        "Shader ", shader_name, ": ", stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
+        " stage does not compile: ", one_line(info_log(shader, glGetShaderiv, glGetShaderInfoLog))));
     glDeleteShader(shader);
-    return 0;
+    return error;
   }
   return shader;
 }
@@ -55,16 +57,20 @@ GlProgram::~GlProgram() {
     glDeleteProgram(id_);
 }
 
-std::unique_ptr<GlProgram> GlProgram::build(std::string_view name, std::string_view vertex_body,
-                                            std::string_view fragment_body) {
-  const GLuint vs = compile(name, GL_VERTEX_SHADER, shader_sources::vertex_prelude(), vertex_body);
-  const GLuint fs =
-      vs ? compile(name, GL_FRAGMENT_SHADER, shader_sources::fragment_prelude(), fragment_body) : 0;
-  if (!vs || !fs) {
-    if (vs)
-      glDeleteShader(vs);
-    return nullptr;
+Result<std::unique_ptr<GlProgram>> GlProgram::build(std::string_view name, std::string_view vertex_body,
+                                                    std::string_view fragment_body) {
+  const Result<GLuint> compiled_vs =
+      compile(name, GL_VERTEX_SHADER, shader_sources::vertex_prelude(), vertex_body);
+  if (!compiled_vs.ok())
+    return compiled_vs.error();
+  const GLuint vs = *compiled_vs;
+  const Result<GLuint> compiled_fs =
+      compile(name, GL_FRAGMENT_SHADER, shader_sources::fragment_prelude(), fragment_body);
+  if (!compiled_fs.ok()) {
+    glDeleteShader(vs);
+    return compiled_fs.error();
   }
+  const GLuint fs = *compiled_fs;
   const GLuint id = glCreateProgram();
   glAttachShader(id, vs);
   glAttachShader(id, fs);
@@ -76,10 +82,10 @@ std::unique_ptr<GlProgram> GlProgram::build(std::string_view name, std::string_v
   GLint ok = GL_FALSE;
   glGetProgramiv(id, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    log_error("render", "Shader ", name,
-              ": does not link: ", one_line(info_log(id, glGetProgramiv, glGetProgramInfoLog)));
+    Error error(join_parts("Shader ", name,
+                           ": does not link: ", one_line(info_log(id, glGetProgramiv, glGetProgramInfoLog))));
     glDeleteProgram(id);
-    return nullptr;
+    return error;
   }
 
   std::unique_ptr<GlProgram> program(new GlProgram(std::string(name), id));

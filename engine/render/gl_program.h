@@ -13,6 +13,8 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 class GlProgram {
@@ -22,10 +24,10 @@ class GlProgram {
     GLenum type = 0;  // GL_FLOAT, GL_FLOAT_VEC3, GL_SAMPLER_2D...
   };
 
-  // Compiles and links; a failure prints one line naming the shader with the
-  // driver's log and gives nullptr.
-  static std::unique_ptr<GlProgram> build(std::string_view name, std::string_view vertex_body,
-                                          std::string_view fragment_body);
+  // Compiles and links. A failure is an error naming the shader and the stage,
+  // with the driver's log on the same line; nothing is printed.
+  static Result<std::unique_ptr<GlProgram>> build(std::string_view name, std::string_view vertex_body,
+                                                  std::string_view fragment_body);
   ~GlProgram();
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;

@@ -154,29 +154,31 @@ std::unique_ptr<Renderer> Renderer::create(std::span<const ShaderSource> shaders
     return nullptr;
   }
   std::unique_ptr<Renderer> r(new Renderer());
-  if (!r->register_shader("standard", shader_sources::standard_vertex(),
-                          shader_sources::standard_fragment())) {
-    log_error("render", "a built-in shader was refused");
-    return nullptr;
-  }
-  for (const ShaderSource& shader : shaders) {
-    // A shader without a vertex stage of its own takes the standard one.
-    const std::string_view vertex = shader.vertex.empty() ? shader_sources::standard_vertex() : shader.vertex;
-    if (!r->register_shader(std::string(shader.name), vertex, shader.fragment)) {
-      log_error("render", "the shader \"", shader.name, "\" was refused");
-      return nullptr;
+  const ShaderSource standard{"standard", shader_sources::standard_vertex(),
+                              shader_sources::standard_fragment()};
+  for (const std::span<const ShaderSource> list : {std::span<const ShaderSource>(&standard, 1), shaders}) {
+    for (const ShaderSource& shader : list) {
+      // A shader without a vertex stage of its own takes the standard one.
+      const std::string_view vertex =
+          shader.vertex.empty() ? shader_sources::standard_vertex() : shader.vertex;
+      if (const Result<void> built = r->register_shader(std::string(shader.name), vertex, shader.fragment);
+          !built.ok()) {
+        log_error("render", "the renderer cannot start: ", built.error().message());
+        return nullptr;
+      }
     }
   }
   r->framebuffer_srgb_ = default_framebuffer_is_srgb();
   return r;
 }
 
-bool Renderer::register_shader(const std::string& name, std::string_view vertex, std::string_view fragment) {
-  auto program = GlProgram::build(name, vertex, fragment);
-  if (!program)
-    return false;
-  shaders_[name] = std::move(program);
-  return true;
+Result<void> Renderer::register_shader(const std::string& name, std::string_view vertex,
+                                       std::string_view fragment) {
+  Result<std::unique_ptr<GlProgram>> program = GlProgram::build(name, vertex, fragment);
+  if (!program.ok())
+    return program.error();
+  shaders_[name] = std::move(program).value();
+  return {};
 }
 
 bool Renderer::has_shader(std::string_view name) const {
@@ -344,9 +346,10 @@ const GlProgram* Renderer::own_code_program(const ShaderMaterial& m) {
   auto it = own_code_shaders_.find(key);
   if (it == own_code_shaders_.end()) {
     const std::string label = m.name().empty() ? "(own code)" : m.name();
-    it =
-        own_code_shaders_.emplace(std::move(key), GlProgram::build(label, m.vertex_code(), m.fragment_code()))
-            .first;
+    // A text the driver refuses is said once and then drawn as nothing.
+    std::unique_ptr<GlProgram> program =
+        value_or_log(GlProgram::build(label, m.vertex_code(), m.fragment_code()), "render");
+    it = own_code_shaders_.emplace(std::move(key), std::move(program)).first;
   }
   return it->second.get();
 }

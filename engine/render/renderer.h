@@ -70,9 +70,9 @@ class Renderer {
   void set_ambient_light(LinearColor c) { ambient_ = c; }
 
   // Compiles a shader for ShaderMaterials naming it; an existing name is
-  // replaced. A shader the driver refuses prints a line, returns false and
-  // leaves any previous shader of that name in place.
-  bool register_shader(const std::string& name, std::string_view vertex, std::string_view fragment);
+  // replaced. A shader the driver refuses is an error naming it (nothing is
+  // printed) and leaves any previous shader of that name in place.
+  Result<void> register_shader(const std::string& name, std::string_view vertex, std::string_view fragment);
   // A shader of that name is registered (the built-in one included).
   bool has_shader(std::string_view name) const;
 

@@ -257,13 +257,18 @@ void main() { gl_Position = u_projection * u_view * u_model * vec4(a_position, 1
 )glsl";
 
 TEST_F(GlDraw, RegisteredAndOwnCodeShadersWithBrokenOnesRefused) {
-  ASSERT_TRUE(renderer_->register_shader(
-      "test_red", kPlainVertex, "void main() { frag_color = encode_output(vec4(1.0, 0.0, 0.0, 1.0)); }"));
+  ASSERT_TRUE(renderer_
+                  ->register_shader("test_red", kPlainVertex,
+                                    "void main() { frag_color = encode_output(vec4(1.0, 0.0, 0.0, 1.0)); }")
+                  .ok());
   {
     PrintCapture out;
-    EXPECT_FALSE(renderer_->register_shader("test_red", kPlainVertex, "void main() { frag_color = oops; }"));
-    ASSERT_EQ(out.lines().size(), 1u);
-    EXPECT_NE(out.lines()[0].find("test_red"), std::string::npos);
+    const Result<void> refused =
+        renderer_->register_shader("test_red", kPlainVertex, "void main() { frag_color = oops; }");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().message().starts_with("Shader test_red: fragment stage does not compile: "))
+        << refused.error().message();
+    EXPECT_TRUE(out.lines().empty());
   }
   grey_->set_surface_override_material(0, std::make_shared<ShaderMaterial>("test_red"));
   // The globe gets a material with its own code, its colour from a parameter.
@@ -286,15 +291,14 @@ TEST_F(GlDraw, CreateRegistersTheGivenShadersOnly) {
   ASSERT_NE(bare, nullptr);
   EXPECT_TRUE(bare->has_shader("standard"));
   EXPECT_FALSE(bare->has_shader("ocean"));
-  // A shader the driver refuses stops the start, with a line naming it.
+  // A shader the driver refuses stops the start, with one line naming it and the driver's reason.
   const ShaderSource broken[] = {{"test_broken", kPlainVertex, "void main() { frag_color = oops; }"}};
   PrintCapture out;
   EXPECT_EQ(Renderer::create(broken), nullptr);
-  ASSERT_EQ(out.lines().size(), 2u);
-  EXPECT_TRUE(
-      out.lines()[0].starts_with("[render] error: Shader test_broken: fragment stage does not compile: "))
+  ASSERT_EQ(out.lines().size(), 1u);
+  EXPECT_TRUE(out.lines()[0].starts_with(
+      "[render] error: the renderer cannot start: Shader test_broken: fragment stage does not compile: "))
       << out.lines()[0];
-  EXPECT_EQ(out.lines()[1], "[render] error: the shader \"test_broken\" was refused");
 }
 
 TEST_F(GlDraw, OwnCodeIsBuiltOncePerTextAndFollowsNewCode) {
