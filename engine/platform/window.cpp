@@ -153,7 +153,7 @@ Point2 Window::drawable_size() const {
 
 void Window::set_fullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    log_error("platform", "Cannot change fullscreen: ", SDL_GetError());
+    log_warning("platform", "Cannot change fullscreen: ", SDL_GetError());
   }
 }
 
@@ -168,7 +168,7 @@ bool Window::is_fullscreen() const {
 bool Window::set_vsync(bool on) {
   if (SDL_GL_SetSwapInterval(on ? 1 : 0) == 0)
     return true;
-  log_error("platform", "Cannot set vsync ", on ? "on" : "off", ": ", SDL_GetError());
+  log_warning("platform", "Cannot set vsync ", on ? "on" : "off", ": ", SDL_GetError());
   return false;
 }
 
