@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ std::string valid_name(std::string name) {
     return name;
   std::string fixed = name;
   std::replace(fixed.begin(), fixed.end(), '/', '_');
-  print_parts("Node name \"", name, "\" holds '/': renamed to \"", fixed, "\"");
+  log_warning("core", "Node name \"", name, "\" holds '/': renamed to \"", fixed, "\"");
   return fixed;
 }
 
@@ -116,8 +116,8 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
 std::unique_ptr<Node> Node::remove_child(Node* child) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
   if (it == children_.end()) {
-    print_parts("remove_child: ", child ? child->name() : std::string("(null)"), " is not a child of ",
-                path());
+    log_warning("core", "remove_child: ", child ? child->name() : std::string("(null)"),
+                " is not a child of ", path());
     return nullptr;
   }
   if (SceneTree* tree = child->tree_) {
@@ -158,7 +158,7 @@ void Node::move_child(Node* child, std::size_t to_index) {
 
 void Node::queue_free() {
   if (tree_ && tree_->root() == this) {
-    print("queue_free: the root node stays");
+    log_warning("core", "queue_free: the root node stays");
     return;
   }
   // Leaving already: it is freed once the exit walk is done (or handed back
@@ -222,7 +222,7 @@ Node* Node::get_node_or_null(std::string_view path) const {
 Node* Node::get_node(std::string_view path) const {
   Node* n = get_node_or_null(path);
   if (!n)
-    print_parts("Node not found: \"", std::string(path), "\" (relative to ", this->path(), ")");
+    log_warning("core", "Node not found: \"", std::string(path), "\" (relative to ", this->path(), ")");
   return n;
 }
 
