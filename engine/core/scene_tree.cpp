@@ -15,7 +15,6 @@ SceneTree::SceneTree(Clock::Kind clock)
   pending_input_.reserve(64);
   input_batch_.reserve(64);
   removed_during_walk_.reserve(64);
-  removers_.reserve(16);
 }
 
 SceneTree::~SceneTree() {
@@ -46,7 +45,9 @@ bool SceneTree::skip(Node* n) const {
   if (std::find(removed_during_walk_.begin(), removed_during_walk_.end(), n) != removed_during_walk_.end()) {
     return true;
   }
-  return n->tree_ != this || n->queued_for_deletion_;
+  // A node on its way out hears its exit and nothing else, even from a walk
+  // started by an exit hook.
+  return n->tree_ != this || n->queued_for_deletion_ || (exit_walks_ > 0 && n->is_leaving());
 }
 
 template <typename F>
@@ -63,6 +64,7 @@ void SceneTree::walk(F&& visit, bool reverse) {
     Node* node = order[reverse ? n - 1 - k : k];
     if (skip(node))
       continue;
+    const HookFrame frame(this, node);
     if (!visit(node))
       break;
   }
@@ -84,13 +86,12 @@ void SceneTree::node_removed(Node* node) {
   delete_queue_.erase(std::remove(delete_queue_.begin(), delete_queue_.end(), node), delete_queue_.end());
 }
 
-bool SceneTree::held_by_exit(const Node* node) const {
-  // Every node from one whose exit runs up to the top of its walk is exiting
-  // too; above the top sits the parent waiting in remove_child.
-  if (node->exiting_)
-    return true;
-  return std::any_of(removers_.begin(), removers_.end(),
-                     [&](const Node* p) { return p == node || node->is_ancestor_of(p); });
+bool SceneTree::stands_under_hook(const Node* node) const {
+  for (const HookFrame* f = hooks_; f; f = f->outer_) {
+    if (f->node_ == node || node->is_ancestor_of(f->node_))
+      return true;
+  }
+  return false;
 }
 
 void SceneTree::structure_changed() {

@@ -151,12 +151,30 @@ class SceneTree {
   int walking_ = 0;
   std::vector<Node*> removed_during_walk_;
 
-  // Exit walks: parents waiting in remove_child for a child's exit, and how
-  // many walks run (nested ones too). Nodes held by them must not be freed.
-  std::vector<Node*> removers_;
+  // A hook that runs now, kept in a list on the stack, innermost first: the
+  // nodes it stands on (its own and those above it) are not freed under it.
+  class HookFrame {
+   public:
+    HookFrame(SceneTree* tree, const Node* node) : tree_(tree), node_(node), outer_(tree->hooks_) {
+      tree->hooks_ = this;
+    }
+    ~HookFrame() { tree_->hooks_ = outer_; }
+    HookFrame(const HookFrame&) = delete;
+    HookFrame& operator=(const HookFrame&) = delete;
+
+   private:
+    friend class SceneTree;
+    SceneTree* tree_;
+    const Node* node_;
+    HookFrame* outer_;
+  };
+  HookFrame* hooks_ = nullptr;
+  bool stands_under_hook(const Node* node) const;
+
+  // Exit walks running (nested ones too), and whether a node was freed while
+  // it left, so that the walks free it when they are done.
   int exit_walks_ = 0;
   bool freed_while_leaving_ = false;
-  bool held_by_exit(const Node* node) const;
 
   double accumulator_ = 0;
   std::uint64_t physics_frames_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/input_event.h"
 #include "engine/core/node.h"
 #include "engine/core/scene_tree.h"
 #include "tests/core/hook_scene.h"
@@ -239,6 +240,34 @@ TEST(NodeExit, AChildAddedToALeavingNodeStaysOutOfTheTree) {
       }
     });
   }
+}
+
+TEST(NodeExit, AWalkStartedFromAnExitHookSkipsTheLeavingNodes) {
+  // The target's hook sends a focus change and a key through the tree: the
+  // nodes that left or are still leaving hear neither, the others both.
+  for_each_leave([&](Leave how, const std::string& top, bool by_signal) {
+    Scene s;
+    for (const auto& [name, r] : s.nodes)
+      r->log_input = true;
+    Scene::on_exit(s.target, by_signal, [&] {
+      SceneTree* tree = s.target->tree();
+      tree->notify_focus(false);
+      tree->dispatch_input(InputEvent::make_key('x', true));
+    });
+    std::vector<std::string> leaving{"target", "leaf"};
+    if (top == "box" || how == Leave::TornDown)
+      leaving = {"box", "first", "target", "leaf", "last"};
+    s.leave(how, s.node(top));
+    for (const auto& [name, gone] : s.gone) {
+      SCOPED_TRACE(name);
+      const int hears = std::count(leaving.begin(), leaving.end(), name) ? 0 : 1;
+      EXPECT_EQ(s.count("focus_out " + name), hears);
+      EXPECT_EQ(s.count("input " + name), hears);
+    }
+    if (s.tree)
+      s.tree->run_ticks(1);
+    expect_sound(s);
+  });
 }
 
 }  // namespace
