@@ -228,10 +228,15 @@ Node* Node::get_node_or_null(std::string_view path) const {
   return const_cast<Node*>(at);
 }
 
+// Out of line, so that a lookup that finds its node pays nothing for the line.
+[[gnu::cold, gnu::noinline]] static void warn_not_found(std::string_view path, const Node& from) {
+  log_warning("core", "Node not found: \"", std::string(path), "\" (relative to ", from.path(), ")");
+}
+
 Node* Node::get_node(std::string_view path) const {
   Node* n = get_node_or_null(path);
   if (!n)
-    log_warning("core", "Node not found: \"", std::string(path), "\" (relative to ", this->path(), ")");
+    warn_not_found(path, *this);
   return n;
 }
 
@@ -318,12 +323,14 @@ bool Node::is_leaving() const {
 void Node::leave_tree() {
   SceneTree* tree = tree_;
   ++tree->exit_walks_;
+  tree->settle();
   propagate_exit();
   // Nothing under this node is held any more: free what was freed on the way out.
   if (tree->freed_while_leaving_)
     free_marked_below();
   if (--tree->exit_walks_ == 0)
     tree->freed_while_leaving_ = false;
+  tree->settle();
 }
 
 void Node::free_marked_below() {

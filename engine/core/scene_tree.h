@@ -150,9 +150,14 @@ class SceneTree {
   bool order_dirty_after_walk_ = false;
   int walking_ = 0;
   std::vector<Node*> removed_during_walk_;
+  // Nodes were removed during the walk or are leaving: skip() looks closer.
+  bool unsettled_ = false;
+  void settle();
 
   // A hook that runs now, kept in a list on the stack, innermost first: the
   // nodes it stands on (its own and those above it) are not freed under it.
+  // A walk keeps one frame and moves it from node to node, so a tick costs
+  // one store per node.
   class HookFrame {
    public:
     HookFrame(SceneTree* tree, const Node* node) : tree_(tree), node_(node), outer_(tree->hooks_) {
@@ -161,6 +166,7 @@ class SceneTree {
     ~HookFrame() { tree_->hooks_ = outer_; }
     HookFrame(const HookFrame&) = delete;
     HookFrame& operator=(const HookFrame&) = delete;
+    void move_to(const Node* node) { node_ = node; }
 
    private:
     friend class SceneTree;
