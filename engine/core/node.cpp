@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/core/print.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ std::string valid_name(std::string name) {
     return name;
   std::string fixed = name;
   std::replace(fixed.begin(), fixed.end(), '/', '_');
-  print_parts("Node name \"", name, "\" holds '/': renamed to \"", fixed, "\"");
+  log_warning("core", "Node name \"", name, "\" holds '/': renamed to \"", fixed, "\"");
   return fixed;
 }
 
@@ -109,28 +109,26 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
     c->propagate_enter(tree_);
     c->propagate_ready();
   }
-  on_children_changed();
+  notify_children_changed();
   return c;
 }
 
 std::unique_ptr<Node> Node::remove_child(Node* child) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
   if (it == children_.end()) {
-    print_parts("remove_child: ", child ? child->name() : std::string("(null)"), " is not a child of ",
-                path());
+    log_warning("core", "remove_child: ", child ? child->name() : std::string("(null)"),
+                " is not a child of ", path());
     return nullptr;
   }
   if (SceneTree* tree = child->tree_) {
-    // Freeing a node held by an exit walk would pull it from under the walk.
-    if (tree->held_by_exit(child)) {
+    // Handing out a node a running hook stands on would free it under that hook.
+    if (tree->stands_under_hook(child)) {
       child->queue_free();
       return nullptr;
     }
-    tree->removers_.push_back(this);
     child->leave_tree();
-    tree->removers_.pop_back();
     // The exit hooks may have changed the child list; look the child up again.
-    // The walk held the child, so it is still here.
+    // Its hooks stood on it and on us, so it is still here.
     it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
     assert(it != children_.end() && "remove_child: the child left its parent during its own exit");
     if (it == children_.end())
@@ -138,8 +136,9 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
   }
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
+  children_shifted_ = true;
   owned->parent_ = nullptr;
-  on_children_changed();
+  notify_children_changed();
   return owned;
 }
 
@@ -151,14 +150,24 @@ void Node::move_child(Node* child, std::size_t to_index) {
   children_.erase(it);
   to_index = std::min(to_index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(to_index), std::move(owned));
+  children_shifted_ = true;
   if (tree_)
     tree_->structure_changed();
+  notify_children_changed();
+}
+
+void Node::notify_children_changed() {
+  if (!tree_) {
+    on_children_changed();
+    return;
+  }
+  const SceneTree::HookFrame frame(tree_, this);
   on_children_changed();
 }
 
 void Node::queue_free() {
   if (tree_ && tree_->root() == this) {
-    print("queue_free: the root node stays");
+    log_warning("core", "queue_free: the root node stays");
     return;
   }
   // Leaving already: it is freed once the exit walk is done (or handed back
@@ -219,10 +228,15 @@ Node* Node::get_node_or_null(std::string_view path) const {
   return const_cast<Node*>(at);
 }
 
+// Out of line, so that a lookup that finds its node pays nothing for the line.
+[[gnu::cold, gnu::noinline]] static void warn_not_found(std::string_view path, const Node& from) {
+  log_warning("core", "Node not found: \"", std::string(path), "\" (relative to ", from.path(), ")");
+}
+
 Node* Node::get_node(std::string_view path) const {
   Node* n = get_node_or_null(path);
   if (!n)
-    print_parts("Node not found: \"", std::string(path), "\" (relative to ", this->path(), ")");
+    warn_not_found(path, *this);
   return n;
 }
 
@@ -258,25 +272,40 @@ void Node::propagate_enter(SceneTree* tree) {
   // Freed while outside any tree: the tree it enters finishes the job.
   if (queued_for_deletion_)
     tree->queue_delete(this);
-  on_enter_tree();
-  tree_entered.emit();
-  // Children may be added by the hook above; walk the list as it is now.
-  for (std::size_t i = 0; i < children_.size(); ++i) {
-    if (!children_[i]->tree_)
-      children_[i]->propagate_enter(tree);
+  {
+    const SceneTree::HookFrame frame(tree, this);
+    on_enter_tree();
+    tree_entered.emit();
+  }
+  // Parent first, then the children in order. A hook may add, remove or move
+  // children, so go over the list again until every one of them is in.
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+      if (!children_[i]->tree_) {
+        children_[i]->propagate_enter(tree);
+        again = true;
+      }
+    }
   }
 }
 
 void Node::propagate_ready() {
   // Children are ready before their parent, as a parent's ready may use them.
-  // A child that was ready before may hold new children that are not.
-  for (std::size_t i = 0; i < children_.size(); ++i) {
-    if (children_[i]->tree_)
-      children_[i]->propagate_ready();
-  }
+  // A child that was ready before may hold new children that are not. A hook
+  // that removes or moves a child shifts the list under the loop: go over it
+  // again then. (Children added meanwhile are ready as they come.)
+  do {
+    children_shifted_ = false;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+      if (children_[i]->tree_)
+        children_[i]->propagate_ready();
+    }
+  } while (children_shifted_);
   if (!tree_ || ready_)
     return;
   ready_ = true;
+  const SceneTree::HookFrame frame(tree_, this);
   on_ready();
   ready_signal.emit();
 }
@@ -294,12 +323,14 @@ bool Node::is_leaving() const {
 void Node::leave_tree() {
   SceneTree* tree = tree_;
   ++tree->exit_walks_;
+  tree->settle();
   propagate_exit();
   // Nothing under this node is held any more: free what was freed on the way out.
   if (tree->freed_while_leaving_)
     free_marked_below();
   if (--tree->exit_walks_ == 0)
     tree->freed_while_leaving_ = false;
+  tree->settle();
 }
 
 void Node::free_marked_below() {
@@ -328,8 +359,11 @@ void Node::propagate_exit() {
       }
     }
   }
-  tree_exiting.emit();
-  on_exit_tree();
+  {
+    const SceneTree::HookFrame frame(tree_, this);
+    tree_exiting.emit();
+    on_exit_tree();
+  }
   tree_->structure_changed();
   tree_->node_removed(this);
   tree_ = nullptr;

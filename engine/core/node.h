@@ -3,23 +3,28 @@
 // tree, the SceneTree that drives it. Behaviours derive from Node and
 // override the on_* hooks.
 //
-// Leaving the tree. A subtree leaves when it is removed from a parent in the
-// tree, when the tree frees it at the end of the frame, and when the tree is
-// destroyed. Each of its nodes hears tree_exiting and on_exit_tree once,
-// children first, last child first. Those hooks may change the tree:
-// - The nodes the exit walk stands on (the one whose hook runs, those above
-//   it up to the removed one, and the parent it is removed from) are never
-//   freed under it: remove_child on one of them, or on a node above them,
-//   returns null and acts as queue_free() on it.
-// - queue_free() on a leaving node frees it, with what is below it, as soon
-//   as the walk is done. The removed node itself is handed back marked
-//   instead, and the tree it enters next frees it. A node that stays in the
-//   tree (the parent, or one above it) is freed at the end of the frame.
-// - Any other node is removed at once and handed back; its exit runs then,
-//   never a second time. A sibling that has not left yet leaves with the walk
-//   wherever it was moved.
+// Changing the tree from a hook. Every hook (on_enter_tree, on_ready,
+// on_exit_tree, the tick, input, focus and on_children_changed hooks, and the
+// tree_entered, ready_signal and tree_exiting signals) may add, remove, move
+// and free nodes. One rule keeps the walk that runs it sound:
+// - A hook stands on its own node and on every node above it. Those nodes are
+//   never freed under it: remove_child on one of them returns null and acts
+//   as queue_free() on it.
+// - Any other node is removed at once and handed back; its exit hooks run
+//   then. A walk that has not reached it yet passes it by, and one that meets
+//   a node moved among its siblings visits it once.
+// - queue_free() frees a node, with what is below it, at the end of the frame;
+//   a node leaving the tree goes as soon as its exit walk is done instead,
+//   except the one being removed, which is handed back marked: the tree it
+//   enters next frees it. A freed node is skipped by the walks while it waits.
+// - A subtree leaves when it is removed, freed at the end of the frame, or
+//   when the tree is destroyed. Each node hears enter and exit once each time
+//   it enters and leaves, parents enter first, children exit first (last
+//   child first). It hears ready once, the first time it is in the tree when
+//   its ready comes; a node taken out before then is ready when it enters again.
 // - A child added to a leaving node stays out of the tree: no enter or ready
-//   until its parent enters a tree again.
+//   until its parent enters a tree again. Every other walk passes a leaving
+//   node by, even one that an exit hook starts.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +76,7 @@ class Node {
     return static_cast<T*>(add_child(std::make_unique<T>(std::forward<A>(args)...)));
   }
   // Detaches a child (exit hooks run first) and hands ownership back; null,
-  // and the child is freed as by queue_free(), when an exit walk holds it.
+  // and the child is freed as by queue_free(), when a running hook stands on it.
   std::unique_ptr<Node> remove_child(Node* child);
   void move_child(Node* child, std::size_t to_index);
   // Deletes the node at the end of the frame (at once when it is in no tree,
@@ -143,6 +148,8 @@ class Node {
   // while it left.
   void leave_tree();
   void free_marked_below();
+  // on_children_changed, run as a hook.
+  void notify_children_changed();
   // True while this node or a node above it runs its exit walk.
   bool is_leaving() const;
 
@@ -156,6 +163,8 @@ class Node {
   bool exiting_ = false;
   // queue_free() came while it was leaving: the mark outlives the exit.
   bool freed_while_leaving_ = false;
+  // A child was removed or moved since the ready walk last went over the list.
+  bool children_shifted_ = false;
   bool process_enabled_ = true;
   bool physics_process_enabled_ = true;
   ProcessMode process_mode_ = ProcessMode::Inherit;

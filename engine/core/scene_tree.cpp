@@ -15,7 +15,6 @@ SceneTree::SceneTree(Clock::Kind clock)
   pending_input_.reserve(64);
   input_batch_.reserve(64);
   removed_during_walk_.reserve(64);
-  removers_.reserve(16);
 }
 
 SceneTree::~SceneTree() {
@@ -42,11 +41,20 @@ void SceneTree::rebuild_order() {
 }
 
 bool SceneTree::skip(Node* n) const {
+  // A steady tick: nothing was removed while walking and nothing is leaving.
+  if (!unsettled_)
+    return n->tree_ != this || n->queued_for_deletion_;
   // Removed nodes may already be destroyed: compare the pointer before touching it.
   if (std::find(removed_during_walk_.begin(), removed_during_walk_.end(), n) != removed_during_walk_.end()) {
     return true;
   }
-  return n->tree_ != this || n->queued_for_deletion_;
+  // A node on its way out hears its exit and nothing else, even from a walk
+  // started by an exit hook.
+  return n->tree_ != this || n->queued_for_deletion_ || (exit_walks_ > 0 && n->is_leaving());
+}
+
+void SceneTree::settle() {
+  unsettled_ = exit_walks_ > 0 || !removed_during_walk_.empty();
 }
 
 template <typename F>
@@ -58,16 +66,19 @@ void SceneTree::walk(F&& visit, bool reverse) {
   // the walk join the next one.
   const std::size_t n = order_.size();
   const std::vector<Node*>& order = order_;
+  HookFrame frame(this, nullptr);
   for (std::size_t k = 0; k < n; ++k) {
     // A structural change rebuilds order_ only after the walk, so indices stay valid.
     Node* node = order[reverse ? n - 1 - k : k];
     if (skip(node))
       continue;
+    frame.move_to(node);
     if (!visit(node))
       break;
   }
   if (--walking_ == 0) {
     removed_during_walk_.clear();
+    settle();
     // Only the outermost walk may let the order be rebuilt: an inner one
     // (input sent from a physics hook) still has the outer walk above it.
     if (order_dirty_after_walk_) {
@@ -78,19 +89,20 @@ void SceneTree::walk(F&& visit, bool reverse) {
 }
 
 void SceneTree::node_removed(Node* node) {
-  if (walking_ > 0)
+  if (walking_ > 0) {
     removed_during_walk_.push_back(node);
+    unsettled_ = true;
+  }
   // A node that leaves the tree belongs to whoever took it; it is no longer ours to free.
   delete_queue_.erase(std::remove(delete_queue_.begin(), delete_queue_.end(), node), delete_queue_.end());
 }
 
-bool SceneTree::held_by_exit(const Node* node) const {
-  // Every node from one whose exit runs up to the top of its walk is exiting
-  // too; above the top sits the parent waiting in remove_child.
-  if (node->exiting_)
-    return true;
-  return std::any_of(removers_.begin(), removers_.end(),
-                     [&](const Node* p) { return p == node || node->is_ancestor_of(p); });
+bool SceneTree::stands_under_hook(const Node* node) const {
+  for (const HookFrame* f = hooks_; f; f = f->outer_) {
+    if (f->node_ && (f->node_ == node || node->is_ancestor_of(f->node_)))
+      return true;
+  }
+  return false;
 }
 
 void SceneTree::structure_changed() {

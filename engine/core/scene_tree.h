@@ -150,13 +150,37 @@ class SceneTree {
   bool order_dirty_after_walk_ = false;
   int walking_ = 0;
   std::vector<Node*> removed_during_walk_;
+  // Nodes were removed during the walk or are leaving: skip() looks closer.
+  bool unsettled_ = false;
+  void settle();
 
-  // Exit walks: parents waiting in remove_child for a child's exit, and how
-  // many walks run (nested ones too). Nodes held by them must not be freed.
-  std::vector<Node*> removers_;
+  // A hook that runs now, kept in a list on the stack, innermost first: the
+  // nodes it stands on (its own and those above it) are not freed under it.
+  // A walk keeps one frame and moves it from node to node, so a tick costs
+  // one store per node.
+  class HookFrame {
+   public:
+    HookFrame(SceneTree* tree, const Node* node) : tree_(tree), node_(node), outer_(tree->hooks_) {
+      tree->hooks_ = this;
+    }
+    ~HookFrame() { tree_->hooks_ = outer_; }
+    HookFrame(const HookFrame&) = delete;
+    HookFrame& operator=(const HookFrame&) = delete;
+    void move_to(const Node* node) { node_ = node; }
+
+   private:
+    friend class SceneTree;
+    SceneTree* tree_;
+    const Node* node_;
+    HookFrame* outer_;
+  };
+  HookFrame* hooks_ = nullptr;
+  bool stands_under_hook(const Node* node) const;
+
+  // Exit walks running (nested ones too), and whether a node was freed while
+  // it left, so that the walks free it when they are done.
   int exit_walks_ = 0;
   bool freed_while_leaving_ = false;
-  bool held_by_exit(const Node* node) const;
 
   double accumulator_ = 0;
   std::uint64_t physics_frames_ = 0;

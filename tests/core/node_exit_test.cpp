@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/input_event.h"
 #include "engine/core/node.h"
 #include "engine/core/scene_tree.h"
+#include "tests/core/hook_scene.h"
 #include "tests/core/recorder.h"
 
 namespace engine {
 namespace {
 
-using testing::Log;
 using testing::Recorder;
 
 enum class Leave { Removed, Freed, TornDown };
@@ -35,35 +36,8 @@ const char* leave_name(Leave how) {
   return "";
 }
 
-// root → box → {first, target → leaf, last}. When the box leaves, the nodes
-// exit in the order last, leaf, target, first, box.
-struct Scene {
-  Scene() {
-    box = add(tree->root(), "box");
-    first = add(box, "first");
-    target = add(box, "target");
-    leaf = add(target, "leaf");
-    last = add(box, "last");
-    for (const auto& [name, node] : nodes)
-      built.push_back(name);
-    log.clear();
-  }
-  // The hooks may still run as the tree goes: everything they use stays until then.
-  ~Scene() { tree.reset(); }
-
-  Recorder* add(Node* parent, const std::string& name) {
-    auto* r = parent->make_child<Recorder>(name, &log);
-    r->log_ticks = r->log_input = false;
-    r->destroyed = &gone[name];
-    nodes[name] = r;
-    return r;
-  }
-
-  Recorder* node(const std::string& name) const { return nodes.at(name); }
-  bool was_built(const std::string& name) const {
-    return std::find(built.begin(), built.end(), name) != built.end();
-  }
-
+// When the box leaves, the nodes exit in the order last, leaf, target, first, box.
+struct Scene : testing::HookScene {
   // Runs fn as the node leaves, from its on_exit_tree or its tree_exiting signal.
   static void on_exit(Recorder* r, bool by_signal, std::function<void()> fn) {
     if (by_signal) {
@@ -89,57 +63,9 @@ struct Scene {
         break;
     }
   }
-
-  int count(const std::string& line) const {
-    return static_cast<int>(std::count(log.begin(), log.end(), line));
-  }
-
-  std::map<std::string, bool> gone;  // outlives every recorder
-  Log log;
-  std::unique_ptr<SceneTree> tree = std::make_unique<SceneTree>();
-  Recorder *box, *first, *target, *leaf, *last;
-  std::map<std::string, Recorder*> nodes;   // by name; only looked at while alive
-  std::vector<std::string> built;           // in the tree before the test began
-  std::unique_ptr<Node> handed_back;        // what the test's removal got back
-  std::vector<std::unique_ptr<Node>> kept;  // what the hooks got back
 };
 
-void collect(Node* n, std::map<std::string, Node*>& out) {
-  out[n->name()] = n;
-  for (Node* c : n->children())
-    collect(c, out);
-}
-
-// Whatever the hooks did: each node heard one exit for each time it left, a
-// live node is either in the tree or wholly outside it, and every node that
-// nothing holds any more was freed.
-void expect_sound(const Scene& s) {
-  std::map<std::string, Node*> in_tree, outside;
-  if (s.tree) {
-    for (Node* c : s.tree->root()->children())
-      collect(c, in_tree);
-  }
-  if (s.handed_back)
-    collect(s.handed_back.get(), outside);
-  for (const auto& k : s.kept)
-    collect(k.get(), outside);
-  for (const auto& [name, gone] : s.gone) {
-    SCOPED_TRACE(name);
-    const int inside = (s.was_built(name) ? 1 : 0) + s.count("enter " + name) - s.count("exit " + name);
-    EXPECT_LE(s.count("ready " + name), 1);
-    if (in_tree.count(name)) {
-      EXPECT_EQ(in_tree[name]->tree(), s.tree.get());
-      EXPECT_EQ(inside, 1);
-    } else {
-      EXPECT_EQ(inside, 0) << "left the tree without its exit hooks, or heard them twice";
-      if (outside.count(name)) {
-        EXPECT_EQ(outside[name]->tree(), nullptr);
-        EXPECT_EQ(s.count("ready " + name), s.count("enter " + name) > 0 ? 1 : 0);
-      }
-    }
-    EXPECT_EQ(gone, !in_tree.count(name) && !outside.count(name));
-  }
-}
+using testing::expect_sound;
 
 // Every combination of how the subtree leaves, whether the box or the target
 // is its top, and which hook the game uses.
@@ -314,6 +240,34 @@ TEST(NodeExit, AChildAddedToALeavingNodeStaysOutOfTheTree) {
       }
     });
   }
+}
+
+TEST(NodeExit, AWalkStartedFromAnExitHookSkipsTheLeavingNodes) {
+  // The target's hook sends a focus change and a key through the tree: the
+  // nodes that left or are still leaving hear neither, the others both.
+  for_each_leave([&](Leave how, const std::string& top, bool by_signal) {
+    Scene s;
+    for (const auto& [name, r] : s.nodes)
+      r->log_input = true;
+    Scene::on_exit(s.target, by_signal, [&] {
+      SceneTree* tree = s.target->tree();
+      tree->notify_focus(false);
+      tree->dispatch_input(InputEvent::make_key('x', true));
+    });
+    std::vector<std::string> leaving{"target", "leaf"};
+    if (top == "box" || how == Leave::TornDown)
+      leaving = {"box", "first", "target", "leaf", "last"};
+    s.leave(how, s.node(top));
+    for (const auto& [name, gone] : s.gone) {
+      SCOPED_TRACE(name);
+      const int hears = std::count(leaving.begin(), leaving.end(), name) ? 0 : 1;
+      EXPECT_EQ(s.count("focus_out " + name), hears);
+      EXPECT_EQ(s.count("input " + name), hears);
+    }
+    if (s.tree)
+      s.tree->run_ticks(1);
+    expect_sound(s);
+  });
 }
 
 }  // namespace

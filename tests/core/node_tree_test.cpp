@@ -52,7 +52,9 @@ TEST(NodeNames, SlashInANameIsReplacedSoPathsStillWork) {
   EXPECT_EQ(parent.get_node_or_null("left_right"), c);
   c->set_name("a/b");
   EXPECT_EQ(c->name(), "a_b");
-  EXPECT_EQ(out.lines().size(), 2u);
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{
+                             "[core] warning: Node name \"left/right\" holds '/': renamed to \"left_right\"",
+                             "[core] warning: Node name \"a/b\" holds '/': renamed to \"a_b\""}));
 }
 
 TEST(NodePaths, AbsoluteInsideATreeAndFromTheTopmostNodeOutside) {
@@ -118,7 +120,7 @@ TEST_F(NodeLookup, GetNodeNamesTheMissingPathOnceAndTheOthersStaySilent) {
   EXPECT_TRUE(out.lines().empty());
   EXPECT_EQ(b->get_node("missing/x"), nullptr);
   ASSERT_EQ(out.lines().size(), 1u);
-  EXPECT_EQ(out.lines()[0], "Node not found: \"missing/x\" (relative to /root/a/b)");
+  EXPECT_EQ(out.lines()[0], "[core] warning: Node not found: \"missing/x\" (relative to /root/a/b)");
 }
 
 TEST_F(NodeLookup, FindNodeSearchesDepthFirstInChildOrder) {
@@ -162,7 +164,8 @@ TEST(NodeHierarchy, RemoveChildHandsOwnershipBackAndRefusesStrangers) {
 
   Node stranger("stranger");
   EXPECT_EQ(tree.root()->remove_child(&stranger), nullptr);
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"remove_child: stranger is not a child of /root"}));
+  EXPECT_EQ(out.lines(),
+            (std::vector<std::string>{"[core] warning: remove_child: stranger is not a child of /root"}));
 
   // Back in, under its old name, in the same tree.
   tree.root()->add_child(std::move(owned));
@@ -338,7 +341,7 @@ TEST(NodeFreeing, OutsideATreeAndTakenOutOfOne) {
   tree.root()->queue_free();
   tree.run_ticks(1);
   EXPECT_FALSE(tree.root()->is_queued_for_deletion());
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"queue_free: the root node stays"}));
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{"[core] warning: queue_free: the root node stays"}));
 }
 
 // ---- changes during a walk

@@ -1,6 +1,6 @@
 // A node that writes each hook it hears into a shared log and can run a
-// callback from its physics, idle or exit hook, so tests can watch the order
-// in which the tree drives its nodes and change the tree in the middle of a walk.
+// callback from any of its hooks, so tests can watch the order in which the
+// tree drives its nodes and change the tree in the middle of a walk.
 #pragma once
 
 #include <functional>
@@ -25,18 +25,30 @@ class Recorder : public Node {
   // What the recorder writes; hooks switched off stay silent.
   bool log_ticks = true;
   bool log_input = true;
+  std::function<void(Recorder&)> enter_hook;
+  std::function<void(Recorder&)> ready_hook;
   std::function<void(Recorder&)> physics_hook;
   std::function<void(Recorder&)> idle_hook;
   std::function<void(Recorder&)> exit_hook;
   std::function<void(Recorder&, const InputEvent&)> input_hook;
+  std::function<void(Recorder&, const InputEvent&)> unhandled_hook;
   std::function<void(Recorder&, bool)> focus_hook;
+  std::function<void(Recorder&)> children_hook;
   bool* destroyed = nullptr;
   int physics_calls = 0;
   int idle_calls = 0;
 
  protected:
-  void on_enter_tree() override { say("enter "); }
-  void on_ready() override { say("ready "); }
+  void on_enter_tree() override {
+    say("enter ");
+    if (enter_hook)
+      enter_hook(*this);
+  }
+  void on_ready() override {
+    say("ready ");
+    if (ready_hook)
+      ready_hook(*this);
+  }
   void on_exit_tree() override {
     say("exit ");
     if (exit_hook)
@@ -62,14 +74,20 @@ class Recorder : public Node {
     if (input_hook)
       input_hook(*this, e);
   }
-  void on_unhandled_input(const InputEvent&) override {
+  void on_unhandled_input(const InputEvent& e) override {
     if (log_input)
       say("unhandled ");
+    if (unhandled_hook)
+      unhandled_hook(*this, e);
   }
   void on_focus_changed(bool focused) override {
     say(focused ? "focus_in " : "focus_out ");
     if (focus_hook)
       focus_hook(*this, focused);
+  }
+  void on_children_changed() override {
+    if (children_hook)
+      children_hook(*this);
   }
 
  private:
