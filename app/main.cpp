@@ -19,6 +19,7 @@
 #include "engine/platform/os.h"
 #include "engine/ui/gui.h"
 #include "universe/identity.h"
+#include "universe/universe.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void limit_ticks(engine::SceneTree& tree, const drift::Options& options) {
 
 int main(int argc, char** argv) {
   engine::set_app_identity(drift::game_identity());
+  drift::register_behaviours();
   const drift::ParsedOptions parsed = drift::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok()) {
     return usage_error(parsed.error);
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
     drift::add_singletons(tree);
     if (options.smoke) {
       drift::add_smoke_scene(tree);
+    } else if (!drift::add_world(tree)) {
+      tree.quit(1);
     }
     limit_ticks(tree, options);
     if (tree.quit_requested()) {

@@ -6,6 +6,9 @@
 #include <cassert>
 #include <set>
 
+#include "engine/assets/behaviour_registry.h"
+#include "engine/assets/scene_extras.h"
+#include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/scene/animation_player.h"
 #include "engine/scene/camera_3d.h"
@@ -40,118 +43,165 @@ std::shared_ptr<PhysicsMaterial> surface_of(const PackedNode& p) {
   return material;
 }
 
-std::unique_ptr<Node> make_rigid_body(const PackedNode& p) {
-  auto body = std::make_unique<RigidBody3D>(p.name);
+void configure_rigid_body(RigidBody3D& body, const PackedNode& p) {
   if (p.body.mass)
-    body->set_mass(*p.body.mass);
+    body.set_mass(*p.body.mass);
   if (p.body.linear_damp)
-    body->set_linear_damp(*p.body.linear_damp);
+    body.set_linear_damp(*p.body.linear_damp);
   if (p.body.angular_damp)
-    body->set_angular_damp(*p.body.angular_damp);
-  body->set_physics_material_override(surface_of(p));
-  body->set_mode(p.body.mode);
-  return body;
+    body.set_angular_damp(*p.body.angular_damp);
+  body.set_physics_material_override(surface_of(p));
+  body.set_mode(p.body.mode);
 }
 
-std::unique_ptr<Node> make_shape(const PackedNode& p) {
-  auto shape = std::make_unique<CollisionShape3D>(p.name);
+void configure_shape(CollisionShape3D& shape, const PackedNode& p) {
   if (p.shape.kind == CollisionShape3D::Kind::ConvexHull)
-    shape->set_points(p.shape.points);
+    shape.set_points(p.shape.points);
   if (p.shape.kind == CollisionShape3D::Kind::Sphere)
-    shape->set_sphere(p.shape.radius);
-  shape->set_disabled(p.shape.disabled);
-  return shape;
+    shape.set_sphere(p.shape.radius);
+  shape.set_disabled(p.shape.disabled);
 }
 
-std::unique_ptr<Node> make_particles(const PackedNode& p) {
+void configure_particles(GPUParticles3D& emitter, const PackedNode& p) {
   const PackedParticles& s = p.particles;
-  auto emitter = std::make_unique<GPUParticles3D>(p.name);
   if (s.amount)
-    emitter->set_amount(*s.amount);
+    emitter.set_amount(*s.amount);
   if (s.lifetime)
-    emitter->set_lifetime(*s.lifetime);
+    emitter.set_lifetime(*s.lifetime);
   if (s.one_shot)
-    emitter->set_one_shot(*s.one_shot);
+    emitter.set_one_shot(*s.one_shot);
   if (s.explosiveness)
-    emitter->set_explosiveness(*s.explosiveness);
+    emitter.set_explosiveness(*s.explosiveness);
   if (s.randomness)
-    emitter->set_randomness(*s.randomness);
+    emitter.set_randomness(*s.randomness);
   if (s.speed_scale)
-    emitter->set_speed_scale(*s.speed_scale);
+    emitter.set_speed_scale(*s.speed_scale);
   if (s.fixed_fps)
-    emitter->set_fixed_fps(*s.fixed_fps);
+    emitter.set_fixed_fps(*s.fixed_fps);
   if (s.fractional_delta)
-    emitter->set_fractional_delta(*s.fractional_delta);
+    emitter.set_fractional_delta(*s.fractional_delta);
   if (s.particle_size)
-    emitter->set_particle_size(*s.particle_size);
+    emitter.set_particle_size(*s.particle_size);
   if (s.process)
-    emitter->set_process_material(std::make_shared<ParticleProcessMaterial>(*s.process));
+    emitter.set_process_material(std::make_shared<ParticleProcessMaterial>(*s.process));
   if (s.draw_material)
-    emitter->set_draw_material(s.draw_material);
+    emitter.set_draw_material(s.draw_material);
   if (s.emitting && !*s.emitting)
-    emitter->set_emitting(false);
-  return emitter;
+    emitter.set_emitting(false);
 }
 
-std::unique_ptr<Node> make_camera(const PackedNode& p) {
-  auto camera = std::make_unique<Camera3D>(p.name);
+void configure_camera(Camera3D& camera, const PackedNode& p) {
   if (p.camera.fov)
-    camera->set_fov(*p.camera.fov);
+    camera.set_fov(*p.camera.fov);
   if (p.camera.near)
-    camera->set_near(*p.camera.near);
+    camera.set_near(*p.camera.near);
   if (p.camera.far)
-    camera->set_far(*p.camera.far);
+    camera.set_far(*p.camera.far);
+  if (p.camera.interpolation_speed)
+    camera.set_interpolation_speed(*p.camera.interpolation_speed);
   if (p.camera.current)
-    camera->make_current();
-  return camera;
+    camera.make_current();
 }
 
-std::unique_ptr<Node> make_light(const PackedNode& p) {
-  auto light = std::make_unique<DirectionalLight3D>(p.name);
+void configure_light(DirectionalLight3D& light, const PackedNode& p) {
   if (p.light.energy)
-    light->set_light_energy(*p.light.energy);
+    light.set_light_energy(*p.light.energy);
   if (p.light.color)
-    light->set_light_color(*p.light.color);
-  return light;
+    light.set_light_color(*p.light.color);
 }
 
-std::unique_ptr<Node> make_animation_player(const PackedNode& p) {
-  auto player = std::make_unique<AnimationPlayer>(p.name);
+void configure_animation_player(AnimationPlayer& player, const PackedNode& p) {
   for (const auto& [name, animation] : p.animations.animations)
-    player->add_animation(name, animation);
-  return player;
+    player.add_animation(name, animation);
 }
 
-std::unique_ptr<Node> make_node(const PackedNode& p) {
+// The plain engine node of a kind.
+std::unique_ptr<Node> make_plain(const PackedNode& p) {
   switch (p.kind) {
     case PackedKind::Node3D:
       return std::make_unique<Node3D>(p.name);
     case PackedKind::MeshInstance:
-    case PackedKind::Points: {
-      auto mesh = std::make_unique<MeshInstance3D>(p.name);
-      mesh->set_mesh(p.mesh);
-      return mesh;
-    }
+    case PackedKind::Points:
+      return std::make_unique<MeshInstance3D>(p.name);
     case PackedKind::RigidBody:
-      return make_rigid_body(p);
-    case PackedKind::StaticBody: {
-      auto body = std::make_unique<StaticBody3D>(p.name);
-      body->set_physics_material_override(surface_of(p));
-      return body;
-    }
+      return std::make_unique<RigidBody3D>(p.name);
+    case PackedKind::StaticBody:
+      return std::make_unique<StaticBody3D>(p.name);
     case PackedKind::CollisionShape:
-      return make_shape(p);
+      return std::make_unique<CollisionShape3D>(p.name);
     case PackedKind::Particles:
-      return make_particles(p);
+      return std::make_unique<GPUParticles3D>(p.name);
     case PackedKind::Camera:
-      return make_camera(p);
+      return std::make_unique<Camera3D>(p.name);
     case PackedKind::DirectionalLight:
-      return make_light(p);
+      return std::make_unique<DirectionalLight3D>(p.name);
     case PackedKind::AnimationPlayer:
-      return make_animation_player(p);
+      return std::make_unique<AnimationPlayer>(p.name);
   }
   assert(false && "unhandled packed node kind");
   return nullptr;
+}
+
+// Gives a node of the kind's type (plain or a behaviour) the kind's settings;
+// false when the node is not of that type.
+template <typename T, typename F>
+bool configure_as(Node& node, const PackedNode& p, F&& configure) {
+  auto* typed = dynamic_cast<T*>(&node);
+  if (!typed)
+    return false;
+  configure(*typed, p);
+  return true;
+}
+
+bool configure(Node& node, const PackedNode& p) {
+  switch (p.kind) {
+    case PackedKind::Node3D:
+      return true;  // a plain node may stand for any behaviour, an interface control too
+    case PackedKind::MeshInstance:
+    case PackedKind::Points:
+      return configure_as<MeshInstance3D>(node, p,
+                                          [](MeshInstance3D& m, const PackedNode& q) { m.set_mesh(q.mesh); });
+    case PackedKind::RigidBody:
+      return configure_as<RigidBody3D>(node, p, configure_rigid_body);
+    case PackedKind::StaticBody:
+      return configure_as<StaticBody3D>(node, p, [](StaticBody3D& b, const PackedNode& q) {
+        b.set_physics_material_override(surface_of(q));
+      });
+    case PackedKind::CollisionShape:
+      return configure_as<CollisionShape3D>(node, p, configure_shape);
+    case PackedKind::Particles:
+      return configure_as<GPUParticles3D>(node, p, configure_particles);
+    case PackedKind::Camera:
+      return configure_as<Camera3D>(node, p, configure_camera);
+    case PackedKind::DirectionalLight:
+      return configure_as<DirectionalLight3D>(node, p, configure_light);
+    case PackedKind::AnimationPlayer:
+      return configure_as<AnimationPlayer>(node, p, configure_animation_player);
+  }
+  return false;
+}
+
+// The node for a packed node: its behaviour's class when the extras name a
+// registered one of the right kind, the plain engine node otherwise.
+std::unique_ptr<Node> make_node(const PackedNode& p, const std::string& source) {
+  const Value* named = p.meta.find("behaviour");
+  if (named && named->kind() == ValueKind::Text) {
+    const std::string& behaviour = named->as_text();
+    if (const BehaviourFactory* factory = find_behaviour(behaviour)) {
+      std::unique_ptr<Node> node = (*factory)(p);
+      if (node && configure(*node, p))
+        return node;
+      log_error("assets", source, ": node ", p.name, ": behaviour \"", behaviour, "\" is not a ",
+                kind_type_name(p.kind).empty() ? "Node3D or mesh" : kind_type_name(p.kind),
+                "; the plain node is used");
+    } else {
+      log_error("assets", source, ": node ", p.name, ": no behaviour \"", behaviour,
+                "\" is registered; the plain node is used");
+    }
+  }
+  std::unique_ptr<Node> node = make_plain(p);
+  configure(*node, p);
+  return node;
 }
 
 }  // namespace
@@ -209,7 +259,7 @@ std::unique_ptr<Node> PackedScene::instantiate() const {
   std::unique_ptr<Node> root;
   for (std::size_t i = 0; i < nodes_.size(); ++i) {
     const PackedNode& p = nodes_[i];
-    std::unique_ptr<Node> node = make_node(p);
+    std::unique_ptr<Node> node = make_node(p, source_);
     if (auto* spatial = dynamic_cast<Node3D*>(node.get())) {
       spatial->set_transform(p.transform);
       spatial->set_visible(p.visible);

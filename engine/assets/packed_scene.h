@@ -74,6 +74,7 @@ struct PackedCamera {
   std::optional<double> near;
   std::optional<double> far;
   bool current = false;
+  std::optional<double> interpolation_speed;  // how fast it glides toward its target
 };
 
 struct PackedLight {

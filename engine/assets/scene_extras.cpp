@@ -4,7 +4,7 @@
 //   RigidBody  mass, friction, bounce, mode ("rigid" / "static"), linear_damp, angular_damp
 //   StaticBody friction, bounce
 //   CollisionShape  radius (a sphere) or points (a hull; else the node's mesh positions), disabled
-//   Camera     current (the lens is the glTF camera)
+//   Camera     current, interpolation_speed (the lens is the glTF camera)
 //   DirectionalLight  energy, color
 //   Points     points, color, size (only for a node without a mesh)
 #include "engine/assets/scene_extras.h"
@@ -261,6 +261,7 @@ void read_kind_extras(ExtrasReader& in, PackedNode& node, const MaterialAt& mate
       break;
     case PackedKind::Camera:
       node.camera.current = in.boolean("current").value_or(false);
+      node.camera.interpolation_speed = in.real("interpolation_speed");
       break;
     case PackedKind::DirectionalLight:
       node.light.energy = in.real("energy");
@@ -309,6 +310,8 @@ Dictionary write_node_extras(const PackedNode& node, const MaterialIndex& materi
     case PackedKind::Camera:
       if (node.camera.current)
         out.set("current", true);
+      if (node.camera.interpolation_speed)
+        out.set("interpolation_speed", *node.camera.interpolation_speed);
       break;
     case PackedKind::DirectionalLight:
       if (node.light.energy)

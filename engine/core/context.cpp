@@ -18,6 +18,7 @@ void reset_engine_context() {
   EngineContext& c = engine_context();
   // The audio server goes first: closing its device may still print.
   c.audio.reset();
+  c.behaviours.reset();
   set_print_sink({});
   c.random.seed(std::random_device{}());
   const std::lock_guard lock(c.mutex);

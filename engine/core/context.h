@@ -11,6 +11,7 @@
 //   random source                   engine/core/random.h
 //   print sink                      engine/core/print.h
 //   audio server                    engine/audio/audio_server.h (made on first use)
+//   behaviours bound to scene nodes  engine/assets/behaviour_registry.h
 //   application identity            below
 // Needs only engine/core.
 #pragma once
@@ -62,6 +63,10 @@ struct EngineContext {
   // belong to the main thread.
   mutable std::mutex mutex;
 
+  // The game's behaviour classes by name, registered at start and read by
+  // instancing on any thread afterwards.
+  std::unique_ptr<ContextService> behaviours;
+
   // Declared last so that it ends first: closing a device may still print.
   std::unique_ptr<ContextService> audio;
 };
@@ -71,7 +76,7 @@ EngineContext& engine_context();
 
 // Puts every piece back as a fresh process has it: default folders and
 // identity, no platform override, no recorded vibration, a random source
-// seeded from the device, stdout for printing, and no audio server (the next
+// seeded from the device, stdout for printing, no behaviours registered, and no audio server (the next
 // use makes a new one on the null device). Nothing may still use the old
 // audio server (no AudioStreamPlayer alive).
 void reset_engine_context();

@@ -1,6 +1,7 @@
 #include "engine/core/print.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 
@@ -19,6 +20,12 @@ PrintSink& current_sink() {
 }
 
 }  // namespace
+
+void append_real(std::string& text, double value) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.append(buffer, ec == std::errc() ? end : buffer);
+}
 
 void print(std::string_view line) {
   std::lock_guard lock(print_mutex());

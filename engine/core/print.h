@@ -5,18 +5,39 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
 
+// The shortest decimal text of a real that reads back to the same value.
+void append_real(std::string& text, double value);
+
 // Writes one line to stdout (or to the capturing sink when one is set).
 void print(std::string_view line);
 
-// The parts (texts, string views, characters arrays) joined into one text.
+// Appends one part: a text, or a number in decimal (a real in its shortest
+// form that reads back the same, as the value notation writes it).
+template <typename Part>
+void append_part(std::string& text, const Part& part) {
+  if constexpr (std::is_same_v<Part, bool>) {
+    text.append(part ? "true" : "false");
+  } else if constexpr (std::is_integral_v<Part> && !std::is_same_v<Part, char>) {
+    text.append(std::to_string(part));
+  } else if constexpr (std::is_floating_point_v<Part>) {
+    append_real(text, static_cast<double>(part));
+  } else if constexpr (std::is_same_v<Part, char>) {
+    text.push_back(part);
+  } else {
+    text.append(part);
+  }
+}
+
+// The parts (texts, string views, character arrays, numbers) joined into one text.
 template <typename... Parts>
 std::string join_parts(const Parts&... parts) {
   std::string text;
-  (text.append(parts), ...);
+  (append_part(text, parts), ...);
   return text;
 }
 
