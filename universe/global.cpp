@@ -48,6 +48,84 @@ std::optional<double> parse_decimal(const std::string& text) {
   return out;
 }
 
+// "volume" and "brightness": a real, a whole number or decimal text (the settings
+// panel stores its sliders as text), finite and not below 0. A negative linear
+// volume or light energy means nothing the player could have set.
+std::optional<double> usable_real(const Value& stored) {
+  std::optional<double> real;
+  if (stored.is_number()) {
+    real = stored.as_real();
+  } else if (stored.is_text()) {
+    real = parse_decimal(stored.as_text());
+  }
+  if (!real || !std::isfinite(*real) || *real < 0) {
+    return std::nullopt;
+  }
+  return real;
+}
+
+// "current", "unlocked", "rewarded": levels count from 1. No upper bound: finishing
+// the last level unlocks one past it, and rewarded unlocks may run past the end.
+std::optional<std::int64_t> usable_level(const Value& stored) {
+  if (!stored.is_int() || stored.as_int() < 1) {
+    return std::nullopt;
+  }
+  return stored.as_int();
+}
+
+// A finished puzzle's time: whole milliseconds, 0 or more. The game writes whole
+// numbers; a real that says a time is kept as its whole milliseconds.
+std::optional<std::int64_t> usable_time(const Value& stored) {
+  if (stored.is_int()) {
+    return stored.as_int() >= 0 ? std::optional<std::int64_t>(stored.as_int()) : std::nullopt;
+  }
+  // 2^63 is the first real a 64-bit whole number cannot hold.
+  if (stored.is_real() && stored.as_real() >= 0 && stored.as_real() < 0x1p63) {
+    return static_cast<std::int64_t>(stored.as_real());
+  }
+  return std::nullopt;
+}
+
+// A value as a console line shows it: a plain value as the file writes it (a long
+// text cut short), a compound one by its kind.
+std::string shown(const Value& value) {
+  constexpr std::size_t kLongestText = 40;
+  switch (value.kind()) {
+    case ValueKind::Vec3:
+      return "a 3D vector";
+    case ValueKind::Transform:
+      return "a transform";
+    case ValueKind::Array:
+      return "an array";
+    case ValueKind::Dictionary:
+      return "a dictionary";
+    default:
+      break;  // a real read from a file is always finite: the reader refuses the rest
+  }
+  std::string text;
+  if (value.is_text() && value.as_text().size() > kLongestText) {
+    std::size_t cut = kLongestText;
+    while (cut > 0 && (static_cast<unsigned char>(value.as_text()[cut]) & 0xC0) == 0x80) {
+      --cut;  // not inside a UTF-8 character
+    }
+    text = engine::to_notation(Value(value.as_text().substr(0, cut)));
+    text.insert(text.rfind('"'), "...");
+  } else {
+    text = engine::to_notation(value);
+  }
+  if (!text.empty() && text.back() == '\n') {
+    text.pop_back();
+  }
+  return text;
+}
+
+// The one form of the line for every stored value the game cannot use:
+// 'mini_puzzle.res: "current" is "x", not a level number; using 1'.
+void warn_unusable(std::string_view file, const std::string& where, const Value& value,
+                   std::string_view wanted, std::string_view remedy) {
+  engine::log_warning("game", file, ": ", where, " is ", shown(value), ", not ", wanted, "; ", remedy);
+}
+
 // "20261230T043105Z": sorts by time and is safe in every file system.
 std::string utc_stamp() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -106,13 +184,17 @@ void Global::on_ready() {
   }
   // A save that fails has said so in its own line; the game plays on from what it holds.
   (void)load_or_create(kSettingsFile, "Initial settings file saved", settings, default_settings());
+  mend_settings();
   (void)load_or_create(kMiniPuzzleFile, "Initial minipuzzle file saved", mini_puzzle, default_mini_puzzle(),
                        "minipuzzle file loaded: ");
   if (!mini_puzzle.has("rewarded")) {
     mini_puzzle.set("rewarded", default_mini_puzzle().get("rewarded"));
   }
+  mend_mini_puzzle();
   (void)load_or_create(kBestTimesFile, "Initial best_times file saved", best_times, Dictionary());
+  mend_best_times();
   (void)load_or_create(kSuperBestTimesFile, "Initial super_best_times file saved", super_best_times, Array());
+  mend_super_best_times();
   mini_puzzle_total = misc.get("total_puzzles").as_int(0);
   apply_volume();
   apply_brightness();
@@ -228,6 +310,60 @@ engine::Result<void> Global::write_save(std::string_view file, const Value& valu
   return saved;
 }
 
+void Global::mend_settings() {
+  const Dictionary defaults = default_settings();
+  for (auto& [key, value] : settings) {
+    const Value* fallback = defaults.find(key);
+    if (!fallback) {
+      continue;  // a key this version does not know stays as stored
+    }
+    const bool flag = fallback->is_bool();
+    if (flag ? value.is_bool() : usable_real(value).has_value()) {
+      continue;
+    }
+    warn_unusable(kSettingsFile, shown(Value(key)), value, flag ? "true or false" : "a number of 0 or more",
+                  "using " + shown(*fallback));
+    value = *fallback;
+  }
+}
+
+void Global::mend_mini_puzzle() {
+  const Dictionary defaults = default_mini_puzzle();
+  for (const auto& [key, fallback] : defaults) {
+    Value* stored = mini_puzzle.find(key);
+    if (stored && !usable_level(*stored)) {
+      warn_unusable(kMiniPuzzleFile, shown(Value(key)), *stored, "a level number",
+                    "using " + shown(fallback));
+      *stored = fallback;
+    }
+  }
+}
+
+void Global::mend_best_times() {
+  Dictionary kept;
+  for (const auto& [level, time] : best_times) {
+    if (const auto ms = usable_time(time)) {
+      kept.set(level, Value(*ms));
+    } else {
+      warn_unusable(kBestTimesFile, shown(Value(level)), time, "a time in milliseconds", "dropping it");
+    }
+  }
+  best_times = std::move(kept);
+}
+
+void Global::mend_super_best_times() {
+  Array kept;
+  for (std::size_t i = 0; i < super_best_times.size(); ++i) {
+    if (const auto ms = usable_time(super_best_times[i])) {
+      kept.push_back(Value(*ms));
+    } else {
+      warn_unusable(kSuperBestTimesFile, "entry " + std::to_string(i + 1), super_best_times[i],
+                    "a time in milliseconds", "dropping it");
+    }
+  }
+  super_best_times = std::move(kept);
+}
+
 engine::Result<void> Global::save_settings() {
   return write_save(kSettingsFile, Value(settings));
 }
@@ -244,6 +380,7 @@ engine::Result<void> Global::save_super_best_times() {
 engine::Result<void> Global::reloadSettings() {
   engine::Result<void> saved =
       load_or_create(kSettingsFile, "Initial settings file saved", settings, default_settings());
+  mend_settings();
   apply_volume();
   apply_brightness();
   return saved;
@@ -263,10 +400,7 @@ engine::Result<void> Global::save_super_puzzle_best_time(std::int64_t time_ms) {
 
 std::optional<std::int64_t> Global::get_best_time(std::string_view level) const {
   const Value* stored = best_times.find(std::string(level));
-  if (!stored || !stored->is_number()) {
-    return std::nullopt;
-  }
-  return stored->is_int() ? stored->as_int() : static_cast<std::int64_t>(stored->as_real());
+  return stored ? usable_time(*stored) : std::nullopt;
 }
 
 std::optional<std::string> Global::get_best_time_formated(std::string_view level) const {
@@ -300,13 +434,8 @@ bool Global::setting_flag(std::string_view key) const {
 
 double Global::setting_real(std::string_view key) const {
   if (const Value* stored = settings.find(std::string(key))) {
-    if (stored->is_number()) {
-      return stored->as_real();
-    }
-    if (stored->is_text()) {
-      if (auto parsed = parse_decimal(stored->as_text())) {
-        return *parsed;
-      }
+    if (const auto real = usable_real(*stored)) {
+      return *real;
     }
   }
   return default_settings().get(std::string(key)).as_real();
@@ -314,8 +443,8 @@ double Global::setting_real(std::string_view key) const {
 
 std::int64_t Global::progress(std::string_view key) const {
   const Value* stored = mini_puzzle.find(std::string(key));
-  if (stored && stored->is_int()) {
-    return stored->as_int();
+  if (const auto level = stored ? usable_level(*stored) : std::nullopt) {
+    return *level;
   }
   return default_mini_puzzle().get(std::string(key)).as_int();
 }

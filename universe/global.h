@@ -82,10 +82,12 @@ class Global : public engine::Node {
   bool superpuzzle() const { return setting_flag("superpuzzle"); }
   // A boolean setting; a missing or mistyped key reads as its default.
   bool setting_flag(std::string_view key) const;
-  // "volume" or "brightness" as a real, whether stored as a real or as decimal text.
+  // "volume" or "brightness" as a real, whether stored as a real or as decimal
+  // text; anything else, or a value below 0, reads as its default.
   double setting_real(std::string_view key) const;
 
-  // ---- progress ("current", "unlocked", "rewarded"); a missing or mistyped key reads as its default
+  // ---- progress ("current", "unlocked", "rewarded"); a missing key, or one that
+  // holds no whole number of 1 or more, reads as its default
   std::int64_t progress(std::string_view key) const;
   void set_progress(std::string_view key, std::int64_t value);
 
@@ -115,14 +117,23 @@ class Global : public engine::Node {
   void detect_platform();
   bool read_misc();
   // The stored file replaces field whole; a file that is missing or unreadable
-  // is written from the defaults. loaded_line, when given, is printed with the
-  // file's absolute path after a stored file was read.
+  // is written from the defaults. The stored values are mended afterwards (below). loaded_line, when given,
+  // is printed with the file's absolute path after a stored file was read.
   template <typename T>
   engine::Result<void> load_or_create(std::string_view file, std::string_view creation_line, T& field,
                                       T defaults, std::string_view loaded_line = {});
   Loaded read_save_file(std::string_view file, engine::ValueKind kind, engine::Value& out);
   void set_aside(std::string_view file, const std::string& reason);
   engine::Result<void> write_save(std::string_view file, const engine::Value& value);
+  // A file that reads but holds a value the game cannot use (a text for a
+  // level number, a negative time) gets that one value replaced in memory by
+  // its default, or the entry dropped where there is none, with one warning
+  // line naming the file and the key; everything else stays as stored. The
+  // next save writes the mended value back.
+  void mend_settings();
+  void mend_mini_puzzle();
+  void mend_best_times();
+  void mend_super_best_times();
   engine::Node* world() const;
 
   // The world the reload worker built; handed over by joining the worker.

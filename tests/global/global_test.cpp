@@ -1,6 +1,6 @@
-// Global: first run, loading rules, the repairs, set-aside of unreadable
-// files, atomic saves and failed ones, settings readers, time formatting, the
-// debug overlay and the world reload.
+// Global: first run, loading rules, the repairs, stored values the game
+// cannot use, set-aside of unreadable files, atomic saves and failed ones, settings readers, time formatting,
+// the debug overlay and the world reload.
 #include "universe/global.h"
 
 #include <fcntl.h>
@@ -199,8 +199,9 @@ TEST_F(GlobalTest, UnreadableSaveFilesAreSetAsideAndDefaultsUsed) {
     const char* file;
     const char* text;
   };
-  for (const Case& c : {Case{"settings.res", "{\"timer\": fal"}, Case{"mini_puzzle.res", ""},
-                        Case{"best_times.res", "[1, 2]"}, Case{"super_best_times.res", "{\"a\": 1}"}}) {
+  for (const Case& c :
+       {Case{"settings.res", "{\"timer\": fal"}, Case{"settings.res", "[true]"}, Case{"mini_puzzle.res", ""},
+        Case{"best_times.res", "[1, 2]"}, Case{"super_best_times.res", "{\"a\": 1}"}}) {
     SCOPED_TRACE(c.file);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -228,6 +229,122 @@ TEST_F(GlobalTest, UnreadableSaveFilesAreSetAsideAndDefaultsUsed) {
     EXPECT_TRUE(g->showTimer());
     tree_.root()->remove_child(g);
   }
+}
+
+// What Global holds from one save file after start-up.
+Value held(const Global& g, std::string_view file) {
+  if (file == "settings.res") {
+    return Value(g.settings);
+  }
+  if (file == "mini_puzzle.res") {
+    return Value(g.mini_puzzle);
+  }
+  if (file == "best_times.res") {
+    return Value(g.best_times);
+  }
+  return Value(g.super_best_times);
+}
+
+TEST_F(GlobalTest, AStoredValueTheGameCannotUseReadsAsItsDefaultWithOneLine) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* held;  // the whole file as Global holds it afterwards
+    const char* line;  // the one warning, or none for a value that is sound
+  };
+  const std::string long_text(50, 'a');
+  const std::string long_progress = R"({"current": ")" + long_text + R"("})";
+  const std::string long_line =
+      R"(mini_puzzle.res: "current" is ")" + long_text.substr(0, 40) + R"(...", not a level number; using 1)";
+  const Case cases[] = {
+      // settings: flags are booleans; volume and brightness a real or decimal text, 0 or more
+      {"settings.res", R"({"timer": false, "volume": "loud", "mine": [1]})",
+       R"({"timer": false, "volume": 0.65, "mine": [1]})",
+       R"(settings.res: "volume" is "loud", not a number of 0 or more; using 0.65)"},
+      {"settings.res", R"({"volume": "0.3", "brightness": -0.5})", R"({"volume": "0.3", "brightness": 1.0})",
+       R"(settings.res: "brightness" is -0.5, not a number of 0 or more; using 1.0)"},
+      {"settings.res", R"({"volume": "nan"})", R"({"volume": 0.65})",
+       R"(settings.res: "volume" is "nan", not a number of 0 or more; using 0.65)"},
+      {"settings.res", R"({"volume": 2, "brightness": "0"})", R"({"volume": 2, "brightness": "0"})", nullptr},
+      {"settings.res", R"({"clouds": 1})", R"({"clouds": true})",
+       R"(settings.res: "clouds" is 1, not true or false; using true)"},
+      {"settings.res", R"({"superpuzzle": {"on": true}})", R"({"superpuzzle": false})",
+       R"(settings.res: "superpuzzle" is a dictionary, not true or false; using false)"},
+      // progress: whole numbers from 1; past the last level is what finishing it gives
+      {"mini_puzzle.res", R"({"current": "x", "unlocked": 4})",
+       R"({"current": 1, "unlocked": 4, "rewarded": 10})",
+       R"(mini_puzzle.res: "current" is "x", not a level number; using 1)"},
+      {"mini_puzzle.res", R"({"current": 2, "unlocked": -3, "rewarded": 20})",
+       R"({"current": 2, "unlocked": 1, "rewarded": 20})",
+       R"(mini_puzzle.res: "unlocked" is -3, not a level number; using 1)"},
+      {"mini_puzzle.res", R"({"current": 2, "rewarded": null})", R"({"current": 2, "rewarded": 10})",
+       R"(mini_puzzle.res: "rewarded" is null, not a level number; using 10)"},
+      {"mini_puzzle.res", R"({"current": 0, "rewarded": 10})", R"({"current": 1, "rewarded": 10})",
+       R"(mini_puzzle.res: "current" is 0, not a level number; using 1)"},
+      {"mini_puzzle.res", R"({"current": 2.0})", R"({"current": 1, "rewarded": 10})",
+       R"(mini_puzzle.res: "current" is 2.0, not a level number; using 1)"},
+      {"mini_puzzle.res", R"({"current": 31, "unlocked": 31, "rewarded": 50})",
+       R"({"current": 31, "unlocked": 31, "rewarded": 50})", nullptr},
+      {"mini_puzzle.res", long_progress.c_str(), R"({"current": 1, "rewarded": 10})", long_line.c_str()},
+      // times: whole milliseconds, 0 or more; an entry without one is dropped
+      {"best_times.res", R"({"1": 61000, "2": "fast", "3": 0})", R"({"1": 61000, "3": 0})",
+       R"(best_times.res: "2" is "fast", not a time in milliseconds; dropping it)"},
+      {"best_times.res", R"({"4": -5})", "{}",
+       R"(best_times.res: "4" is -5, not a time in milliseconds; dropping it)"},
+      {"best_times.res", R"({"5": 61000.7})", R"({"5": 61000})", nullptr},
+      {"super_best_times.res", R"([900000, {"a": 1}, 800000])", "[900000, 800000]",
+       R"(super_best_times.res: entry 2 is a dictionary, not a time in milliseconds; dropping it)"},
+      {"super_best_times.res", "[5, -1]", "[5]",
+       R"(super_best_times.res: entry 2 is -1, not a time in milliseconds; dropping it)"},
+      // a time past what a 64-bit clock holds
+      {"super_best_times.res", "[1e300]", "[]",
+       R"(super_best_times.res: entry 1 is 1e+300, not a time in milliseconds; dropping it)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    write(c.file, c.text);
+    console_.clear();
+    Global* g = start();
+    const auto expected = engine::parse_notation(c.held);
+    ASSERT_TRUE(expected.ok()) << expected.error().message();
+    EXPECT_EQ(engine::to_notation(held(*g, c.file)), engine::to_notation(*expected));
+    EXPECT_EQ(lines_starting("[game] warning: "),
+              c.line ? std::vector<std::string>{std::string("[game] warning: ") + c.line}
+                     : std::vector<std::string>{});
+    tree_.root()->remove_child(g);
+  }
+}
+
+TEST_F(GlobalTest, MendedValuesAreSaidOnceAndWrittenBackByTheNextSave) {
+  write("settings.res", R"({"timer": false, "volume": "loud"})");
+  write("mini_puzzle.res", R"({"current": "x", "unlocked": 4, "rewarded": 20})");
+  write("best_times.res", R"({"2": "fast", "3": 5000})");
+  Global* g = start();
+  EXPECT_EQ(lines_starting("[game] warning: ").size(), 3u);
+  // The readers give the defaults, the rest of each file reads as stored.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(g->progress("current"), 1);
+    EXPECT_EQ(g->progress("unlocked"), 4);
+    EXPECT_EQ(g->progress("rewarded"), 20);
+    EXPECT_DOUBLE_EQ(g->setting_real("volume"), 0.65);
+    EXPECT_FALSE(g->showTimer());
+    EXPECT_FALSE(g->get_best_time("2").has_value());
+    EXPECT_EQ(g->get_best_time("3"), 5000);
+  }
+  EXPECT_EQ(lines_starting("[game] warning: ").size(), 3u);       // nothing more on access
+  EXPECT_EQ(read("mini_puzzle.res").get("current"), Value("x"));  // start-up itself writes nothing
+
+  ASSERT_TRUE(g->save_minipuzzle().ok());
+  EXPECT_EQ(read("mini_puzzle.res"), Value(g->mini_puzzle));
+  EXPECT_EQ(read("mini_puzzle.res").get("current"), Value(1));
+
+  // Reading the settings file again says it again, once.
+  console_.clear();
+  EXPECT_TRUE(g->reloadSettings().ok());
+  EXPECT_EQ(console_.lines(), std::vector<std::string>{R"([game] warning: settings.res: "volume" is "loud", )"
+                                                       R"(not a number of 0 or more; using 0.65)"});
 }
 
 // Stands the user folder in for one that refuses new files while alive: its
