@@ -265,7 +265,7 @@ void Universe::preload_continents() {
 void Universe::prepareOriginalContinentsForPuzzleReplacement() {
   for (std::string_view continent : kContinents) {
     const std::string name(continent);
-    auto scene = engine::load_packaged_scene("continents/" + name + "/" + name);
+    auto scene = load_scene("continents/" + name + "/" + name);
     if (scene.ok())
       original_continents[name] = *scene;
     else
@@ -277,8 +277,8 @@ void Universe::prepareOriginalContinentsForPuzzleReplacement() {
 void Universe::preloadBrokenContinent(const std::string& continent, int first_version, int end_version) {
   for (int version = first_version; version < end_version; ++version) {
     const std::string key = continent + "_" + std::to_string(version);
-    auto scene = engine::load_packaged_scene("continents/" + continent + "/" + continent + "_broken_" +
-                                             std::to_string(version));
+    auto scene =
+        load_scene("continents/" + continent + "/" + continent + "_broken_" + std::to_string(version));
     if (scene.ok())
       preloaded_broken_continents[key] = *scene;
     else
@@ -410,6 +410,11 @@ void Universe::on_unhandled_input(const engine::InputEvent& event) {
 }
 
 // ---- helpers
+
+engine::Result<std::shared_ptr<const engine::PackedScene>> Universe::load_scene(
+    const std::string& packaged_path) const {
+  return scene_source ? scene_source(packaged_path) : engine::load_packaged_scene(packaged_path);
+}
 
 engine::Random Universe::randomGenerator() {
   return engine::make_random_generator();

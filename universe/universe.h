@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/core/result.h"
 #include "engine/core/worker.h"
 #include "engine/math/transform.h"
 #include "engine/notation/value.h"
@@ -101,6 +103,14 @@ class Universe : public engine::Node3D {
   double clouds_rot_x = 0.0, clouds_rot_y = 0.0, clouds_rot_z = 0.0;
   int clouds_rot_x_direction = 1, clouds_rot_y_direction = 1, clouds_rot_z_direction = 1;
   bool puzzle_mode = false;
+
+  // Where the world gets its scene assets (from any thread): the packaged
+  // files unless a test hands in one loaded copy that many worlds share.
+  using SceneSource = std::function<engine::Result<std::shared_ptr<const engine::PackedScene>>(
+      const std::string& packaged_path)>;
+  SceneSource scene_source;
+  engine::Result<std::shared_ptr<const engine::PackedScene>> load_scene(
+      const std::string& packaged_path) const;
 
   // The preload: 6 whole continents and 50 broken versions.
   static constexpr int kPreloadTotal = 56;
