@@ -314,6 +314,7 @@ void Universe::preload_completed() {
   }
   if (quit_initiated && tree())
     tree()->quit(0);
+  start_requested_level();
 }
 
 void Universe::quit_game() {

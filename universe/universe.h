@@ -177,16 +177,34 @@ class Universe : public engine::Node3D {
 
   // ---- mini puzzles
   engine::Dictionary level_descriptor;
+  // The packaged file level_descriptor was last read from; empty when it was filled in directly.
+  std::string level_descriptor_file;
   std::vector<std::string> modified_shapes;
   bool super_puzzle_active = false;
+  // A level to start as soon as the preload is done (the --level option): a number or "super".
+  std::optional<std::string> start_level;
 
   void loadMiniPuzzle();
-  // Reads the current level's file into level_descriptor; false when there is none.
+  // Reads the current level's file into level_descriptor; false when there is none
+  // (or it cannot be read, after one line naming it), and level_descriptor stays.
   bool loadPuzzleLevel();
   void reinitializeEarth();
   void initializeContinent(const std::string& continent);
   void prepareBrokenContinentForMiniPuzzle(const std::string& continent, int version);
 
+ private:
+  // Level 24 starts with two of its fragments home: this puts one on its
+  // target at once, as a snap does (no distance test, no pins needed).
+  void place_fragment_on_target_at_start(const std::string& fragment);
+  // Applies one body entry of the level; false (after one line) when the entry cannot be used.
+  bool apply_level_body(const std::string& key, const engine::Value& entry,
+                        std::optional<std::string>& focus);
+  // Starts start_level, once; the end of the preload calls it.
+  void start_requested_level();
+  // The file or dictionary a level's lines name.
+  std::string level_source() const;
+
+ public:
   // ---- scrambler and super puzzle
   std::map<std::string, MatrixElement> puzzle_matrix;
   std::vector<MatrixElement> displacement_puzzle_matrix;
@@ -199,6 +217,25 @@ class Universe : public engine::Node3D {
   void find_closest_matrix_element(engine::Node3D& piece);
   void rearange_puzzle_fragments();
 
+  // Every scrambled piece takes its own point of the grid, so no puzzle may scramble more.
+  static constexpr int kScrambleGridPoints = 49;
+  // A continent to break and its broken version, as a level or the super puzzle names them.
+  using BrokenVersion = std::pair<std::string, int>;
+  // The breaks a descriptor's "broken" names that the world can make, in file order; with
+  // report, one line for each entry that cannot be used.
+  std::vector<BrokenVersion> brokenVersionsOf(const engine::Dictionary& puzzle_descriptor, bool report) const;
+  // The pieces a scramble would move after the whole Earth is back and these breaks are made.
+  int piecesToScramble(const std::vector<BrokenVersion>& breaks) const;
+
+ private:
+  // The point where rotation_marker lies with rotator turned about x, then y (whole degrees).
+  MatrixElement samplePoint(int x_degrees, int y_degrees, const std::string& prefix);
+  // What the super puzzle and the hard levels share once the continents are broken.
+  void scrambledPuzzleTail();
+  // Selects the ghost marker nearest to the camera's offset within its pivot.
+  void focusNearestMarker();
+
+ public:
   // ---- selection and markers
   bool collisions_reporting = false;
   int tutorial_label = 1;
