@@ -85,6 +85,11 @@ int main(int argc, char** argv) {
   if (options.version) {
     return print_version();
   }
+  if (options.level) {
+    if (const std::string problem = drift::start_level_problem(*options.level); !problem.empty()) {
+      return usage_error(problem);
+    }
+  }
   if (!options.user_dir.empty()) {
     engine::set_user_data_dir(options.user_dir);
   }
@@ -109,7 +114,7 @@ int main(int argc, char** argv) {
     drift::add_singletons(tree);
     if (options.smoke) {
       drift::add_smoke_scene(tree);
-    } else if (!drift::add_world(tree)) {
+    } else if (!drift::add_world(tree, options.level)) {
       tree.quit(1);
     }
     limit_ticks(tree, options);

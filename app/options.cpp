@@ -111,6 +111,15 @@ const std::vector<OptionSpec>& option_table() {
          o.screenshot_at = at;
          return std::string();
        }},
+      {"--level", "N|super", "start mini puzzle N, or the super puzzle, as soon as the world has loaded",
+       [](Options& o, const std::string& v) {
+         std::int64_t level = 0;
+         if (v != "super" && !read_number<std::int64_t>(v, 1, INT64_MAX, level)) {
+           return "--level takes a puzzle number or super, not '" + v + "'";
+         }
+         o.level = v;
+         return std::string();
+       }},
       {"--smoke", nullptr, "show the engine's smoke scene instead of the game",
        [](Options& o, const std::string&) {
          o.smoke = true;

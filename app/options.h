@@ -21,6 +21,8 @@ struct Options {
   bool fullscreen = false;
   std::string screenshot;
   std::optional<double> screenshot_at;
+  // A mini puzzle's number, or "super", to start as soon as the world has loaded.
+  std::optional<std::string> level;
   bool smoke = false;
   bool version = false;
   bool help = false;

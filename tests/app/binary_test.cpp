@@ -50,6 +50,12 @@ TEST(Binary, UsageErrorsExitTwoWithOneLine) {
   }
 }
 
+TEST(Binary, AStartLevelOutsideTheGamesLevelsSaysWhichThereAre) {
+  const GameRun run = run_game("--headless --level 31");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.out, "continental-drift: --level 31: there is no such puzzle (the levels are 1 to 30)\n");
+}
+
 TEST(Binary, VersionAndHelp) {
   const GameRun version = run_game("--version");
   EXPECT_EQ(version.exit_code, 0);

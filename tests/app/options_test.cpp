@@ -27,6 +27,9 @@ TEST(Options, UnderstoodLines) {
   EXPECT_EQ(w.options.screenshot, "a.png");
   EXPECT_EQ(w.options.screenshot_at, 2.5);
   EXPECT_TRUE(w.options.smoke);
+  EXPECT_FALSE(w.options.level);
+  EXPECT_EQ(parse_options({"--level", "12"}).options.level, "12");
+  EXPECT_EQ(parse_options({"--level", "super"}).options.level, "super");
   EXPECT_TRUE(parse_options({"--version"}).options.version);
   EXPECT_TRUE(parse_options({"--help"}).options.help);
 }
@@ -49,6 +52,9 @@ TEST(Options, BadLinesSayWhyInOneLine) {
              "--window takes a size such as 1280x720 (at least 320x240), not '100x100'"},
         Case{{"--at", "-1", "--screenshot", "a.png"}, "--at takes a number of seconds, not '-1'"},
         Case{{"--at", "2"}, "--at goes with --screenshot FILE"},
+        Case{{"--level", "0"}, "--level takes a puzzle number or super, not '0'"},
+        Case{{"--level", "Super"}, "--level takes a puzzle number or super, not 'Super'"},
+        Case{{"--level", "3.5"}, "--level takes a puzzle number or super, not '3.5'"},
         Case{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; leave out --headless"}}) {
     const ParsedOptions p = parse_options(c.args);
     EXPECT_EQ(p.error, c.reason);
@@ -60,7 +66,7 @@ TEST(Options, HelpListsEveryOption) {
   const std::string help = options_help();
   for (const char* name :
        {"--headless", "--platform", "--user-dir", "--content", "--seed", "--ticks", "--window",
-        "--fullscreen", "--screenshot", "--at", "--smoke", "--version", "--help"}) {
+        "--fullscreen", "--screenshot", "--at", "--level", "--smoke", "--version", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }
