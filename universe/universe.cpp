@@ -325,6 +325,24 @@ void Universe::quit_game() {
     tree()->quit(0);
 }
 
+void Universe::new_game() {
+  Global* g = global();
+  if (!g)
+    return;
+  if (UI* layer = ui()) {
+    layer->hide_menu();
+    auto overlay = load_scene("ui/LoadingScene");
+    if (overlay.ok()) {
+      if (std::unique_ptr<engine::Node> node = (*overlay)->instantiate())
+        layer->add_child(std::move(node));
+    } else {
+      engine::log_error("game", overlay.error().message());
+    }
+  }
+  g->puzzle_type = PUZZLE_TYPE_PUZZLE;
+  g->initiate_new_game();
+}
+
 void Universe::on_exit_tree() {
   // A world that leaves (the run ends, or a new game replaces it) waits for its preload first.
   thread.join();

@@ -57,10 +57,14 @@ class WorldView : public engine::WindowTest {
     return image;
   }
 
-  // Turns the camera's pivot so the camera looks straight down at a place on the globe.
+  // Puts the camera where it follows a piece from (22 out on its pivot's +z) and
+  // turns the pivot so the camera looks straight down at a place on the globe.
   void look_at_place(double lat, double lon) {
     auto* pivot = world_->get_node_as<engine::Node3D>("earth/camera_target");
+    auto* camera = world_->get_node_as<engine::Node3D>("earth/camera_target/camera_int");
     ASSERT_NE(pivot, nullptr);
+    ASSERT_NE(camera, nullptr);
+    camera->set_transform(engine::Transform(engine::Basis(), engine::Vec3(0.0, 0.0, 22.0)));
     pivot->set_transform(
         engine::Transform(engine::Basis::looking_at(-direction_of(lat, lon)), engine::Vec3(0.0)));
   }
@@ -120,7 +124,7 @@ TEST_F(WorldView, LeavesAScreenshotFromTheScenesOwnCamera) {
   ASSERT_NE(image, nullptr);
   const engine::Result<void> saved = renderer_->screenshot_png(file);
   ASSERT_TRUE(saved.ok()) << saved.error().message();
-  // The camera looks at 0° N 0° E: the globe fills the middle of the frame, space the corners.
+  // The camera looks at the globe from its opening place: the globe in the middle, space in the corners.
   const auto corner = image->texel(4, 4);
   const auto middle = image->texel(kWidth / 2, kHeight / 2);
   EXPECT_LT(corner[0] + corner[1] + corner[2], 60);
