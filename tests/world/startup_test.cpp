@@ -33,7 +33,18 @@ TEST_F(StartupTest, PreloadsEveryContinentInOrderAndFinishesOnTheMainThread) {
   ASSERT_NE(world, nullptr);
   EXPECT_FALSE(world->preload_finished);
   EXPECT_EQ(world->selectedContinent, "earth");
-  ASSERT_TRUE(wait_for_preload(*world));
+  // The completion runs on the main thread after the worker's last line, never before it.
+  const auto finished_line = [this] {
+    return std::any_of(console_.lines().begin(), console_.lines().end(),
+                       [](const std::string& l) { return l.rfind("Async load finished in ", 0) == 0; });
+  };
+  for (int i = 0; i < 100000 && !world->preload_finished; ++i) {
+    tree_.run_ticks(1);
+    if (world->preload_finished) {
+      EXPECT_TRUE(finished_line());
+    }
+  }
+  ASSERT_TRUE(world->preload_finished);
 
   const std::vector<std::string> order = {"Preloaded broken north_america", "Preloaded broken south_america",
                                           "Preloaded broken euroasia",      "Preloaded broken africa",
