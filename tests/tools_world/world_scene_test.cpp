@@ -271,7 +271,7 @@ TEST_F(WorldScene, TheGlobeIsARadiusTenSphereWithTheOceanAndItsShockwave) {
   EXPECT_TRUE(radius && strength);
 }
 
-TEST_F(WorldScene, CloudsAndLandNameTheirGeneratedImages) {
+TEST_F(WorldScene, CloudsAndLandNameTheirGeneratedImagesAndTheWallsAreRock) {
   const auto* clouds = node<engine::MeshInstance3D>("earth/clouds");
   ASSERT_NE(clouds, nullptr);
   const double radius = clouds->mesh()->aabb().size().x / 2;
@@ -291,6 +291,17 @@ TEST_F(WorldScene, CloudsAndLandNameTheirGeneratedImages) {
     ASSERT_TRUE(engine::generated_texture_of(*land).has_value());
     EXPECT_EQ(engine::generated_texture_of(*land)->file, "earth.jpg");
     EXPECT_FALSE(mesh->mesh()->surface(0).uvs.empty());
+    // The walls are lit rock in their own colours, no image.
+    ASSERT_EQ(mesh->mesh()->surface_count(), 2);
+    const auto rock = std::dynamic_pointer_cast<engine::StandardMaterial3D>(mesh->get_active_material(1));
+    ASSERT_NE(rock, nullptr);
+    EXPECT_FALSE(engine::generated_texture_of(*rock).has_value());
+    EXPECT_TRUE(rock->vertex_color_use_as_albedo());
+    EXPECT_FALSE(rock->unshaded());
+    const engine::MeshSurface& walls = mesh->mesh()->surface(1);
+    EXPECT_TRUE(walls.uvs.empty());
+    ASSERT_EQ(walls.colors.size(), walls.positions.size());
+    ASSERT_EQ(walls.normals.size(), walls.positions.size());
   }
 }
 

@@ -45,7 +45,7 @@ bool build_world_scenes(const Geography& geography, const std::filesystem::path&
   std::vector<BodyGeometry> bodies;
   bodies.reserve(geography.bodies.size());
   for (std::size_t i = 0; i < geography.bodies.size(); ++i) {
-    bodies.push_back(make_body_geometry(geography.bodies[i], geography.meshes[i], materials.land));
+    bodies.push_back(make_body_geometry(geography.bodies[i], geography.meshes[i], materials.slab()));
     if (bodies.back().hulls.empty()) {
       return false;
     }
