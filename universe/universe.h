@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,7 @@
 namespace engine {
 class PackedScene;
 class GPUParticles3D;
+class Material;
 class MeshInstance3D;
 class PhysicsMaterial;
 class RigidBody3D;
@@ -154,7 +156,10 @@ class Universe : public engine::Node3D {
   std::vector<engine::GPUParticles3D*> explosion_pool;
   int current_explosion = 0;
   static constexpr double force_breaking_point = 2.0;
-  std::shared_ptr<engine::PhysicsMaterial> continent_material;
+  // The surface of every fragment and of a continent made anew: the friction the
+  // world scene gives the whole continents (there is no packaged material file).
+  std::shared_ptr<engine::PhysicsMaterial> continent_material = make_continent_material();
+  static std::shared_ptr<engine::PhysicsMaterial> make_continent_material();
 
   void prepareBrokenContinent(const std::string& continent, int version);
   void breakContinent(const std::string& continent);
@@ -177,7 +182,27 @@ class Universe : public engine::Node3D {
   void _on_australia_body_shape_entered(std::uint64_t id, engine::Node* body, int body_shape, int own_shape);
   void _on_africa_body_shape_entered(std::uint64_t id, engine::Node* body, int body_shape, int own_shape);
   void _on_euroasia_body_shape_entered(std::uint64_t id, engine::Node* body, int body_shape, int own_shape);
+  // A fetched pool emitter into the world root, where it plays as it enters;
+  // one already in the world plays again from the start.
+  void play_pool_explosion(engine::GPUParticles3D& explosion);
 
+ private:
+  // Drops the earlier prepared broken scene of a continent, wherever it is.
+  void forget_broken_scene(const std::string& continent);
+  // A collision break needs a broken scene: a random shipped version, prepared at the hit.
+  void prepare_collision_break(const std::string& continent);
+  void start_breaking_event(const std::string& continent);
+  // The material of the whole-body ghost markers, found once; null without one.
+  std::shared_ptr<engine::Material> fragment_marker_material();
+
+  // Continents whose prepared broken scene has been split already.
+  std::set<std::string> spent_broken_scenes_;
+  // The target descriptor file each continent's targets were read from.
+  std::map<std::string, std::string> target_descriptor_files_;
+  std::shared_ptr<engine::Material> marker_material_;
+  bool marker_material_searched_ = false;
+
+ public:
   // ---- mini puzzles
   engine::Dictionary level_descriptor;
   std::vector<std::string> modified_shapes;
