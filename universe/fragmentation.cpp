@@ -54,18 +54,6 @@ std::int64_t wall_ms() {
       .count();
 }
 
-std::string broken_scene_path(const std::string& continent, int version) {
-  return "continents/" + continent + "/" + continent + "_broken_" + std::to_string(version);
-}
-
-std::string broken_descriptor_file(const std::string& continent, int version) {
-  return "data/" + continent + "_broken_" + std::to_string(version) + ".res";
-}
-
-std::string target_descriptor_file(const std::string& continent, int version) {
-  return "data/" + continent + "_broken_" + std::to_string(version) + "_targets.res";
-}
-
 // The number a child's name holds after its first 14 characters: its digits
 // in order, 0 when there are none (a short name). Never overflows.
 std::int64_t shape_number(std::string_view name) {
@@ -93,36 +81,42 @@ bool is_explosion_placeholder(const engine::Node* node) {
          !dynamic_cast<const engine::GPUParticles3D*>(node) && starts_with(node->name(), "explosion");
 }
 
-// A packaged dictionary file, or why it cannot be used.
-engine::Result<engine::Dictionary> read_dictionary(const std::string& packaged) {
+// A packaged data file's value, or why it cannot be read.
+engine::Result<engine::Value> read_data(const std::string& packaged) {
   auto value = engine::read_notation_file(engine::packaged_file(packaged));
   if (!value.ok())
     return engine::Error(value.error());
-  if (!value->is_dictionary())
-    return engine::fail(packaged + " does not hold a dictionary");
-  return value->as_dictionary();
+  return std::move(*value);
 }
 
-// The broken descriptor of a prepared scene: every record holds a positive
-// mass and a whole-number shape range, and names a fragment mesh of the scene.
-engine::Result<engine::Dictionary> read_broken_descriptor(const std::string& packaged,
-                                                          const engine::Node& scene,
-                                                          const std::string& scene_path) {
-  auto descriptor = read_dictionary(packaged);
+// The broken descriptor of a prepared scene, read by the data rules, whose
+// every record names a fragment mesh of the scene.
+engine::Result<BrokenDescriptor> read_scene_descriptor(const std::string& packaged, const engine::Node& scene,
+                                                       const std::string& scene_path) {
+  auto value = read_data(packaged);
+  if (!value.ok())
+    return value.error();
+  auto descriptor = read_broken_descriptor(*value);
   if (!descriptor.ok())
-    return descriptor;
-  if (descriptor->empty())
+    return engine::fail(packaged + ": " + descriptor.error().message());
+  if (descriptor->fragments.empty())
     return engine::fail(packaged + " names no fragment");
-  for (const auto& [mesh, record] : *descriptor) {
-    const engine::Value& mass = record.get("mass");
-    if (!record.is_dictionary() || !mass.is_number() || !(mass.as_real() > 0) ||
-        !record.get("shape_from").is_int() || !record.get("shape_to").is_int())
-      return engine::fail(packaged + ": the record of " + mesh +
-                          " needs a positive \"mass\" and whole numbers \"shape_from\" and \"shape_to\"");
-    if (!is_fragment_mesh(scene.get_node_or_null(mesh)))
-      return engine::fail(packaged + ": " + mesh + " is no fragment mesh of " + scene_path);
+  for (const FragmentRecord& record : descriptor->fragments) {
+    if (!is_fragment_mesh(scene.get_node_or_null(record.mesh)))
+      return engine::fail(packaged + ": " + record.mesh + " is no fragment mesh of " + scene_path);
   }
   return descriptor;
+}
+
+// A target descriptor, read by the data rules.
+engine::Result<TargetDescriptor> read_targets(const std::string& packaged) {
+  auto value = read_data(packaged);
+  if (!value.ok())
+    return value.error();
+  auto targets = read_target_descriptor(*value);
+  if (!targets.ok())
+    return engine::fail(packaged + ": " + targets.error().message());
+  return targets;
 }
 
 }  // namespace
@@ -211,8 +205,8 @@ void Universe::prepareBrokenContinent(const std::string& continent, int version)
     }
   }
 
-  const std::string descriptor_file = broken_descriptor_file(continent, version);
-  auto descriptor = read_broken_descriptor(descriptor_file, *root, scene_path);
+  const std::string descriptor_file = broken_descriptor_path(continent, version);
+  auto descriptor = read_scene_descriptor(descriptor_file, *root, scene_path);
   if (!descriptor.ok()) {
     engine::log_error("game", descriptor.error().message());
     forget_broken_scene(continent);
@@ -220,9 +214,9 @@ void Universe::prepareBrokenContinent(const std::string& continent, int version)
   }
 
   // A missing or unreadable target file leaves the continent's earlier targets in force.
-  const std::string targets_file = target_descriptor_file(continent, version);
+  const std::string targets_file = target_descriptor_path(continent, version);
   if (std::filesystem::exists(engine::packaged_file(targets_file))) {
-    auto targets = read_dictionary(targets_file);
+    auto targets = read_targets(targets_file);
     if (targets.ok()) {
       puzzle_target_descriptors[continent] = std::move(*targets);
       target_descriptor_files_[continent] = targets_file;
@@ -278,11 +272,10 @@ void Universe::breakContinent(const std::string& continent) {
     }
   }
 
-  for (const auto& [mesh, record] : broken_descriptors[continent]) {
+  for (const FragmentRecord& record : broken_descriptors[continent].fragments) {
     fragmentsForReplacement.push_back(
-        replaceSubmesh(broken, continent + std::string(kFragmentInfix) + mesh, mesh,
-                       static_cast<int>(record.get("shape_from").as_int()),
-                       static_cast<int>(record.get("shape_to").as_int()), record.get("mass").as_real()));
+        replaceSubmesh(broken, continent + std::string(kFragmentInfix) + record.mesh, record.mesh,
+                       record.shape_from, record.shape_to, record.mass));
   }
 
   if (puzzle_mode) {
@@ -536,8 +529,8 @@ void Universe::createFragmentedMarker(const std::string& continent) {
     if (!is_fragment_mesh(child))
       continue;
     auto* source = static_cast<engine::MeshInstance3D*>(child);
-    const engine::Value* target = targets->second.find(source->name());
-    if (!target || !target->is_transform()) {
+    const auto target = targets->second.meshes.find(source->name());
+    if (target == targets->second.meshes.end()) {
       engine::log_error("game", file, ": no target transform for ", source->name(), "; ",
                         continent + std::string(kFragmentInfix) + source->name(), " gets no ghost marker");
       continue;
@@ -557,7 +550,7 @@ void Universe::createFragmentedMarker(const std::string& continent) {
       marker->set_mesh(std::move(copy));
     }
     auto* placed = static_cast<Marker*>(add_child(std::move(marker)));
-    placed->set_global_transform(target->as_transform());
+    placed->set_global_transform(target->second);
     placed->set_scale(source->scale());
     placed->set_visible(true);
   }

@@ -38,6 +38,8 @@
 #include "engine/notation/value.h"
 #include "engine/scene/linear_color.h"
 #include "engine/scene/node_3d.h"
+#include "universe/broken_descriptor.h"
+#include "universe/target_descriptor.h"
 
 namespace engine {
 class PackedScene;
@@ -146,8 +148,8 @@ class Universe : public engine::Node3D {
   // preparation until its break; the world keeps it (owned here) once a
   // puzzle break has taken it out.
   std::map<std::string, engine::RigidBody3D*> broken_continents;
-  std::map<std::string, engine::Dictionary> broken_descriptors;
-  std::map<std::string, engine::Dictionary> puzzle_target_descriptors;
+  std::map<std::string, BrokenDescriptor> broken_descriptors;
+  std::map<std::string, TargetDescriptor> puzzle_target_descriptors;
   std::map<std::string, std::map<std::string, bool>> placed_continent_meshes;
   std::vector<std::string> broken_completed;
   BreakingEvent breaking_event;

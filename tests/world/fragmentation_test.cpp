@@ -63,8 +63,8 @@ TEST_F(FragmentationTest, APuzzleBreakOfSevenEntriesPutsSevenFragmentsInTheWorld
   EXPECT_FALSE(broken->get_node_as<engine::Node3D>("Sphere003/pin5")->visible());
   EXPECT_EQ(broken->get_node_or_null("explosion3"), nullptr);
   EXPECT_NE(broken->get_node_as<engine::GPUParticles3D>("explosion_7"), nullptr);
-  const engine::Dictionary descriptor = world->broken_descriptors["africa"];
-  ASSERT_EQ(descriptor.size(), 7u);
+  const BrokenDescriptor descriptor = world->broken_descriptors["africa"];
+  ASSERT_EQ(descriptor.fragments.size(), 7u);
 
   const engine::Transform whole = world->piece("africa")->global_transform();
   world->breakContinent("africa");
@@ -77,19 +77,21 @@ TEST_F(FragmentationTest, APuzzleBreakOfSevenEntriesPutsSevenFragmentsInTheWorld
   for (const auto& [mesh, placed] : world->placed_continent_meshes["africa"])
     EXPECT_FALSE(placed) << mesh;
 
-  const std::vector<std::string> keys = descriptor.keys();
+  std::vector<std::string> keys;
+  for (const FragmentRecord& record : descriptor.fragments)
+    keys.push_back(record.mesh);
   std::vector<std::string> expected;
   for (auto it = keys.rbegin(); it != keys.rend(); ++it)
     expected.push_back("africa_fragment_" + *it);
   EXPECT_EQ(children_with(*world, "africa_fragment_"), expected);
-  for (const auto& [mesh, record] : descriptor) {
+  for (const FragmentRecord& record : descriptor.fragments) {
+    const std::string& mesh = record.mesh;
     Continent* fragment = world->piece("africa_fragment_" + mesh);
     ASSERT_NE(fragment, nullptr) << mesh;
     EXPECT_NE(fragment->get_node_or_null(mesh), nullptr) << mesh;
-    EXPECT_EQ(
-        fragment->collision_shapes().size(),
-        static_cast<std::size_t>(record.get("shape_to").as_int() - record.get("shape_from").as_int() + 1));
-    EXPECT_DOUBLE_EQ(fragment->mass(), record.get("mass").as_real());
+    EXPECT_EQ(fragment->collision_shapes().size(),
+              static_cast<std::size_t>(record.shape_to - record.shape_from + 1));
+    EXPECT_DOUBLE_EQ(fragment->mass(), record.mass);
     EXPECT_EQ(fragment->physics_material_override(), world->continent_material);
     EXPECT_EQ(fragment->mode(), engine::RigidBody3D::Mode::Rigid);
     EXPECT_TRUE(fragment->is_set_as_top_level());
@@ -298,7 +300,7 @@ TEST_F(FragmentationTest, AHitAboveTwoBreaksTheHitContinent25TicksLaterAndASecon
   EXPECT_TRUE(world->breaking_event.finished);
   EXPECT_EQ(world->broken_completed, std::vector<std::string>{"euroasia"});
   // Free mode: the broken scene stays with its explosions, the fragments enter one a tick.
-  const std::size_t fragments = world->broken_descriptors["euroasia"].size();
+  const std::size_t fragments = world->broken_descriptors["euroasia"].fragments.size();
   EXPECT_EQ(children_with(*world, "euroasia_fragment_").size(), 1u);
   EXPECT_EQ(world->fragmentsForReplacement.size(), fragments - 1);
   engine::RigidBody3D* broken = world->broken_continents["euroasia"];
@@ -345,7 +347,7 @@ TEST_F(FragmentationTest, FragmentMarkersCopyTheMeshAndLeaveTheBrokenSceneUntouc
   world->prepareBrokenContinent("africa", 2);
   engine::RigidBody3D* broken = world->broken_continents["africa"];
   ASSERT_NE(broken, nullptr);
-  const engine::Dictionary& targets = world->puzzle_target_descriptors["africa"];
+  const TargetDescriptor& targets = world->puzzle_target_descriptors["africa"];
   world->createFragmentedMarker("africa");
 
   int markers = 0;
@@ -363,8 +365,7 @@ TEST_F(FragmentationTest, FragmentMarkersCopyTheMeshAndLeaveTheBrokenSceneUntouc
     EXPECT_EQ(marker->mesh()->surface(0).positions, mesh->mesh()->surface(0).positions);
     EXPECT_EQ(marker->get_active_material(0), marker_material);
     EXPECT_TRUE(marker->visible());
-    EXPECT_TRUE(
-        engine::near(marker->global_position(), targets.get(child->name()).as_transform().origin, 1e-9));
+    EXPECT_TRUE(engine::near(marker->global_position(), targets.meshes.at(child->name()).origin, 1e-9));
     EXPECT_TRUE(engine::near(marker->scale(), mesh->scale(), 1e-9));
 
     marker->mesh()->surface_set_material(0, std::make_shared<engine::StandardMaterial3D>());
