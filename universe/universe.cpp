@@ -89,8 +89,7 @@ void Universe::on_ready() {
 }
 
 void Universe::start_world() {
-  if (!get_node_or_null("UI"))
-    add_child(std::make_unique<UI>());
+  add_scene_parts();
   apply_platform_layout();
   apply_ios_fixes();
   // The shared source drives the list shuffles; drawn from itself, so --seed still repeats a run.
@@ -112,6 +111,22 @@ void Universe::start_world() {
     globe->selectEarthInitial();
   connect_continent_contacts();
   thread.start([this] { preload_continents(); });
+}
+
+// The world scene holds the 3D world; the star field (its own scene) and the
+// interface layer (built in code) join it here, before the start-up steps.
+void Universe::add_scene_parts() {
+  if (!get_node_or_null("stars_center")) {
+    auto stars = load_scene("universe/stars");
+    if (stars.ok()) {
+      if (std::unique_ptr<engine::Node> field = (*stars)->instantiate())
+        add_child(std::move(field));
+    } else {
+      engine::log_error("game", stars.error().message(), "; the sky stays dark");
+    }
+  }
+  if (!get_node_or_null("UI"))
+    add_child(std::make_unique<UI>());
 }
 
 void Universe::apply_platform_layout() {

@@ -286,6 +286,7 @@ class Universe : public engine::Node3D {
 
  private:
   void start_world();
+  void add_scene_parts();
   void apply_platform_layout();
   void apply_ios_fixes();
   void connect_continent_contacts();
