@@ -21,10 +21,11 @@ constexpr engine::Color kBarFill = engine::Color::hex(0x6cc3e8, 1.0f);
 constexpr float kBarWidth = 480;
 constexpr float kBarHeight = 18;
 
-// A hidden control of that name (a panel the interface fills in later).
+// A hidden control of that name over its whole parent (a panel the interface fills in later).
 template <typename T = engine::Control>
 T* add_hidden(engine::Node& parent, const std::string& name) {
   auto* control = parent.make_child<T>(name);
+  control->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
   control->hide();
   return control;
 }
@@ -92,6 +93,7 @@ void UI::build() {
   for (const char* hint : {"JoystickContainer", "SpinContainer", "WASDContainer", "MousewheelContainer"})
     add_hidden(*this, hint)->set_mouse_filter(engine::MouseFilter::Ignore);
   auto* tutorial = make_child<engine::Control>("Tutorial");
+  tutorial->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
   tutorial->set_mouse_filter(engine::MouseFilter::Ignore);
   for (const char* hint : {"Label1_mobile", "Label1_desktop", "Label3_mobile"})
     add_hidden<engine::Label>(*tutorial, hint);
@@ -109,8 +111,19 @@ void UI::build() {
   menu = add_hidden(*this, "Menu_mobile");
   menu->set_mouse_filter(engine::MouseFilter::Ignore);
   auto* main_menu = menu->make_child<engine::Control>("MainMenu");
+  main_menu->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
   main_menu->set_mouse_filter(engine::MouseFilter::Ignore);
-  add_hidden<engine::Button>(*main_menu, "ButtonQuit");
+  // The desktop's way out (phones leave through the system); the main menu lays it out with the rest.
+  auto* quit = add_hidden<engine::Button>(*main_menu, "ButtonQuit");
+  quit->set_text("Quit");
+  quit->set_anchors_and_offsets_preset(engine::LayoutPreset::TopRight);
+  quit->set_offsets(-120, 16, -20, 60);
+  quit->pressed.connect(
+      [this] {
+        if (Universe* world = universe())
+          world->quit_game();
+      },
+      {}, lifetime());
   add_hidden(*menu, "SettingsSubmenu");
   add_hidden(*menu, "Highscores");
 

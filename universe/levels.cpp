@@ -5,9 +5,10 @@
 // break a puzzle makes of a continent, and the level a run asks for on its
 // command line.
 //
-// Until the level-file reader lands, the level dictionary is read here with
-// small local checks; a malformed entry gives one line naming the file and
-// the entry, and the load goes on without it.
+// Each entry is read with the level-file readers as the walk reaches it: a
+// malformed body entry, or one naming no body, gives one line naming the file
+// and the entry and the load goes on without it; a level whose descriptor
+// cannot be read is not loaded at all, and the world stays as it was.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -27,6 +28,7 @@
 #include "ui/ui.h"
 #include "universe/continent.h"
 #include "universe/global.h"
+#include "universe/level_file.h"
 #include "universe/marker.h"
 #include "universe/names.h"
 #include "universe/sound_player.h"
@@ -35,7 +37,6 @@
 namespace drift {
 namespace {
 
-constexpr const char* kDescriptorPrefix = "descriptor";
 constexpr const char* kLevel24FirstPlaced = "antartica_fragment_Sphere002";
 constexpr const char* kLevel24SecondPlaced = "antartica_fragment_Sphere003";
 constexpr std::int64_t kTwistMinDegrees = 5;
@@ -45,45 +46,13 @@ constexpr double kThinShapeScale = 0.1;
 constexpr double kThinShapeFactor = 0.95;
 constexpr double kShapeFactor = 1.02;
 
-std::string level_file(std::int64_t level) {
-  return "data/levels/level_" + std::to_string(level) + ".res";
-}
-
-// The whole number a text holds ("3"), or none.
+// The whole number a text holds ("12"), or none.
 std::optional<std::int64_t> whole_number_in(std::string_view text) {
   std::int64_t number = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())
     return std::nullopt;
   return number;
-}
-
-std::optional<std::int64_t> whole_number_text(const engine::Value& value) {
-  return value.is_text() ? whole_number_in(value.as_text()) : std::nullopt;
-}
-
-// Why a body entry cannot be used, or empty when it can.
-std::string body_entry_problem(const engine::Value& entry, std::string_view body_name) {
-  if (!entry.is_dictionary())
-    return "holds a " + std::string(engine::Value::kind_name(entry.kind())) + ", not a dictionary";
-  const engine::Dictionary& keys = entry.as_dictionary();
-  if (keys.has("fixed_position")) {
-    if (!is_fragment_name(body_name))
-      return "\"fixed_position\" is for fragments only";
-  } else {
-    const engine::Value& positions = keys.get("positions");
-    if (!positions.is_array() || positions.as_array().empty())
-      return "needs \"positions\", a list of at least one transform";
-    for (const engine::Value& position : positions.as_array()) {
-      if (!position.is_transform())
-        return "\"positions\" holds a " + std::string(engine::Value::kind_name(position.kind())) +
-               ", not a transform";
-    }
-  }
-  if (const engine::Value* tolerance = keys.find("tolerance"); tolerance && !tolerance->is_number())
-    return "\"tolerance\" holds a " + std::string(engine::Value::kind_name(tolerance->kind())) +
-           ", not a number";
-  return {};
 }
 
 // Turns a body in place about the line from the globe's centre through it.
@@ -107,27 +76,35 @@ void Universe::loadMiniPuzzle() {
   std::string previous_file = level_descriptor_file;
   loadPuzzleLevel();
   if (level_descriptor.empty()) {
-    engine::log_warning("game", "Puzzle ", level, " has no level file ", level_file(level),
+    engine::log_warning("game", "Puzzle ", level, " has no level file ",
+                        level_file_path(static_cast<int>(level)),
                         " and no level was loaded before; the world stays as it is");
     return;
   }
+  const auto refuse = [&](const std::string& why) {
+    engine::log_error("game", level_source(), ": ", why, "; the level is not loaded");
+    level_descriptor = std::move(previous);
+    level_descriptor_file = std::move(previous_file);
+  };
+  const auto head = std::find_if(level_descriptor.begin(), level_descriptor.end(),
+                                 [](const auto& entry) { return is_descriptor_key(entry.first); });
+  if (head == level_descriptor.end()) {
+    refuse("the level has no \"descriptor\" entry");
+    return;
+  }
+  auto first = read_level_descriptor(head->first, std::as_const(head->second));
+  if (!first.ok()) {
+    refuse(first.error().message());
+    return;
+  }
   // A hard level whose pieces would not fit on the scramble grid is refused before anything breaks.
-  for (const auto& [key, entry] : std::as_const(level_descriptor)) {
-    if (!starts_with(key, kDescriptorPrefix))
-      continue;
-    const engine::Dictionary& descriptor = entry.as_dictionary();
-    if (descriptor.get("difficulty") != engine::Value("3"))
-      break;
-    const int pieces = piecesToScramble(brokenVersionsOf(descriptor, false));
-    if (pieces > kScrambleGridPoints) {
-      engine::log_error("game", "Puzzle ", level, " (", level_source(), ") would scramble ", pieces,
-                        " pieces, more than the ", kScrambleGridPoints,
-                        " places of the scramble grid; it is not loaded");
-      level_descriptor = std::move(previous);
-      level_descriptor_file = std::move(previous_file);
+  if (first->hard()) {
+    if (const int pieces = piecesToScramble(first->broken); pieces > kScrambleGridPoints) {
+      refuse("puzzle " + std::to_string(level) + " would scramble " + std::to_string(pieces) +
+             " pieces, more than the " + std::to_string(kScrambleGridPoints) +
+             " places of the scramble grid");
       return;
     }
-    break;
   }
 
   super_puzzle_active = false;
@@ -141,29 +118,33 @@ void Universe::loadMiniPuzzle() {
   monitored_fragments.clear();
   reinitializeEarth();
 
-  engine::Dictionary descriptor;
+  LevelDescriptor descriptor;
   std::optional<std::string> focus;
   for (const auto& [key, entry] : std::as_const(level_descriptor)) {
-    if (starts_with(key, kDescriptorPrefix)) {
-      if (!entry.is_dictionary()) {
-        engine::log_warning("game", level_source(), ": entry \"", key, "\" holds a ",
-                            engine::Value::kind_name(entry.kind()), ", not a dictionary");
+    if (is_descriptor_key(key)) {
+      auto read = read_level_descriptor(key, entry);
+      if (!read.ok()) {
+        engine::log_warning("game", level_source(), ": ", read.error().message(), "; left out");
         continue;
       }
-      descriptor = entry.as_dictionary();
-      if (descriptor.get("difficulty") == engine::Value("3")) {
+      descriptor = std::move(read).value();
+      if (descriptor.hard()) {
         engine::print("Initiating hard minipuzzle");
-        loadMiniPuzzle_hard(descriptor);
+        loadMiniPuzzle_hard(entry.as_dictionary());
         return;
       }
-      const auto breaks = brokenVersionsOf(descriptor, true);
-      for (const auto& [continent, version] : breaks) {
+      for (const auto& [continent, version] : descriptor.broken) {
         engine::print_parts("Broken found in puzzle: ", continent, ", ", version);
         prepareBrokenContinentForMiniPuzzle(continent, version);
       }
       continue;
     }
-    apply_level_body(key, entry, focus);
+    auto body = read_level_body(key, entry);
+    if (!body.ok()) {
+      engine::log_warning("game", level_source(), ": ", body.error().message(), "; left out");
+      continue;
+    }
+    apply_level_body(*body, focus);
   }
 
   createContinentMarkers();
@@ -188,14 +169,7 @@ void Universe::loadMiniPuzzle() {
     layer->completed_percentage = 0;
     layer->displayPercentage(0);
     layer->resetTimer();
-    const engine::Value& difficulty = descriptor.get("difficulty");
-    const engine::Value& description = descriptor.get("description");
-    if (!whole_number_text(difficulty) || !description.is_text()) {
-      engine::log_warning("game", level_source(),
-                          ": the descriptor needs a \"difficulty\" text from \"0\" to \"3\" and a "
-                          "\"description\" text");
-    }
-    layer->updateDifficultyAndDesc(whole_number_text(difficulty).value_or(0), description.as_text());
+    layer->updateDifficultyAndDesc(descriptor.difficulty_number(), descriptor.description);
   }
 
   if (level == 24) {
@@ -206,19 +180,18 @@ void Universe::loadMiniPuzzle() {
   }
 }
 
-bool Universe::apply_level_body(const std::string& key, const engine::Value& entry,
-                                std::optional<std::string>& focus) {
+bool Universe::apply_level_body(const LevelBody& entry, std::optional<std::string>& focus) {
+  const std::string& key = entry.name;
   auto* body = get_node_as<engine::RigidBody3D>(key);
-  std::string problem = body ? body_entry_problem(entry, key) : "no body of that name is in the world";
-  const engine::Dictionary& keys = entry.as_dictionary();
-  engine::Node3D* marker = nullptr;
-  if (problem.empty() && keys.has("fixed_position")) {
-    marker = get_node_as<engine::Node3D>(key + std::string(kMarkerSuffix));
-    if (!marker)
-      problem = "\"fixed_position\" needs the fragment's ghost marker, and it has none";
-  }
+  engine::Node3D* marker =
+      entry.fixed_position ? get_node_as<engine::Node3D>(key + std::string(kMarkerSuffix)) : nullptr;
+  std::string problem;
+  if (!body)
+    problem = "no body of that name is in the world";
+  else if (entry.fixed_position && !marker)
+    problem = "\"fixed_position\" needs the fragment's ghost marker, and it has none";
   if (!problem.empty()) {
-    engine::log_warning("game", level_source(), ": entry \"", key, "\" ", problem, "; left out");
+    engine::log_warning("game", level_source(), ": \"", key, "\": ", problem, "; left out");
     return false;
   }
 
@@ -231,13 +204,12 @@ bool Universe::apply_level_body(const std::string& key, const engine::Value& ent
         placed[part->name()] = true;
     }
   } else {
-    const engine::Array& positions = keys.get("positions").as_array();
     engine::Random pick = randomGenerator();
-    const auto chosen = pick.randi_range(0, static_cast<std::int64_t>(positions.size()) - 1);
-    body->set_global_transform(positions[static_cast<std::size_t>(chosen)].as_transform());
+    const auto chosen = pick.randi_range(0, static_cast<std::int64_t>(entry.positions.size()) - 1);
+    body->set_global_transform(entry.positions[static_cast<std::size_t>(chosen)]);
   }
 
-  if (!keys.has("skip_random_rotation")) {
+  if (!entry.skip_random_rotation) {
     engine::Random twist = randomGenerator();
     const auto degrees = static_cast<double>(twist.randi_range(kTwistMinDegrees, kTwistMaxDegrees));
     const double sense = twist.randi_range(0, 1) == 0 ? 1.0 : -1.0;
@@ -246,16 +218,16 @@ bool Universe::apply_level_body(const std::string& key, const engine::Value& ent
 
   body->set_mode(marker ? engine::RigidBody3D::Mode::Static : engine::RigidBody3D::Mode::Rigid);
 
-  if (const engine::Value* tolerance = keys.find("tolerance")) {
+  if (entry.tolerance) {
     if (auto* piece = dynamic_cast<Continent*>(body)) {
       if (is_fragment_name(key))
-        piece->completed_tolerance_fragment = tolerance->as_real();
+        piece->completed_tolerance_fragment = *entry.tolerance;
       else
-        piece->completed_tolerance = tolerance->as_real();
+        piece->completed_tolerance = *entry.tolerance;
     }
   }
 
-  if (keys.has("focus_on_start"))
+  if (entry.focus_on_start)
     focus = key;
 
   // The shapes of a whole continent grow once in the life of the world, however often it is rebuilt.
@@ -289,9 +261,12 @@ void Universe::place_fragment_on_target_at_start(const std::string& fragment) {
   if (auto targets = puzzle_target_descriptors.find(continent); targets != puzzle_target_descriptors.end()) {
     for (engine::Node* part : body->children()) {
       auto* node = dynamic_cast<engine::Node3D*>(part);
-      const engine::Value* target = node ? targets->second.find(node->name()) : nullptr;
-      if (target && target->is_transform())
-        node->set_global_transform(target->as_transform());
+      if (!node)
+        continue;
+      if (auto mesh = targets->second.meshes.find(node->name()); mesh != targets->second.meshes.end())
+        node->set_global_transform(mesh->second);
+      else if (auto other = targets->second.others.find(node->name()); other != targets->second.others.end())
+        node->set_global_transform(other->second);
     }
   }
   auto& placed = placed_continent_meshes[continent];
@@ -309,7 +284,7 @@ void Universe::place_fragment_on_target_at_start(const std::string& fragment) {
 }
 
 bool Universe::loadPuzzleLevel() {
-  const std::string packaged = level_file(current_level());
+  const std::string packaged = level_file_path(static_cast<int>(current_level()));
   const std::filesystem::path path = engine::packaged_file(packaged);
   std::error_code missing;
   if (!std::filesystem::exists(path, missing))

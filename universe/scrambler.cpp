@@ -8,7 +8,6 @@
 // then y, the place of its child `rotation_marker` is the sample point.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <utility>
 
 #include "engine/assets/packed_scene.h"
@@ -22,6 +21,7 @@
 #include "engine/scene/physics_material.h"
 #include "ui/ui.h"
 #include "universe/continent.h"
+#include "universe/level_file.h"
 #include "universe/marker.h"
 #include "universe/names.h"
 #include "universe/sound_player.h"
@@ -53,19 +53,6 @@ const engine::Vec3 kWorldY(0, 1, 0);
 // The pieces a scramble moves: every rigid body but the broken scenes.
 bool is_scrambled(const engine::Node* node) {
   return dynamic_cast<const engine::RigidBody3D*>(node) && !contains(node->name(), "_broken_");
-}
-
-std::optional<int> version_of(const engine::Value& value) {
-  if (value.is_int())
-    return static_cast<int>(value.as_int());
-  if (!value.is_text())
-    return std::nullopt;
-  const std::string& text = value.as_text();
-  int number = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
-  return number;
 }
 
 // The fragments a broken version makes: the "Sphere" meshes right under its root.
@@ -118,50 +105,19 @@ void Universe::loadSuperPuzzle() {
 }
 
 void Universe::loadMiniPuzzle_hard(const engine::Dictionary& puzzle_descriptor) {
-  for (const auto& [continent, version] : brokenVersionsOf(puzzle_descriptor, true)) {
+  auto descriptor = read_level_descriptor(kListDescriptorKey, puzzle_descriptor);
+  if (!descriptor.ok()) {
+    engine::log_warning("game", level_source(), ": ", descriptor.error().message(),
+                        "; the level is not set up");
+    return;
+  }
+  for (const auto& [continent, version] : descriptor->broken) {
     engine::print_parts("Broken found in puzzle: ", continent, ", ", version);
     prepareBrokenContinentForMiniPuzzle(continent, version);
   }
   scrambledPuzzleTail();
-  if (UI* layer = ui()) {
-    const engine::Value& difficulty = puzzle_descriptor.get("difficulty");
-    std::int64_t number = 0;
-    if (difficulty.is_text())
-      std::from_chars(difficulty.as_text().data(), difficulty.as_text().data() + difficulty.as_text().size(),
-                      number);
-    layer->updateDifficultyAndDesc(number, puzzle_descriptor.get("description").as_text());
-  }
-}
-
-std::vector<Universe::BrokenVersion> Universe::brokenVersionsOf(const engine::Dictionary& puzzle_descriptor,
-                                                                bool report) const {
-  std::vector<BrokenVersion> breaks;
-  const engine::Value& broken = puzzle_descriptor.get("broken");
-  if (broken.is_none())
-    return breaks;
-  if (!broken.is_dictionary()) {
-    if (report)
-      engine::log_warning("game", level_source(), ": \"broken\" holds a ",
-                          engine::Value::kind_name(broken.kind()), ", not a dictionary; nothing is broken");
-    return breaks;
-  }
-  for (const auto& [continent, value] : broken.as_dictionary()) {
-    const std::optional<int> version = version_of(value);
-    std::string problem;
-    if (!is_continent(continent))
-      problem = "names no continent";
-    else if (!version)
-      problem = "needs a broken version (a whole number), not a " +
-                std::string(engine::Value::kind_name(value.kind()));
-    else if (!preloaded_broken_continents.contains(continent + "_" + std::to_string(*version)))
-      problem = "there is no broken version " + std::to_string(*version) + " of " + continent;
-    if (problem.empty())
-      breaks.emplace_back(continent, *version);
-    else if (report)
-      engine::log_warning("game", level_source(), ": \"broken\" entry \"", continent, "\": ", problem,
-                          "; not broken");
-  }
-  return breaks;
+  if (UI* layer = ui())
+    layer->updateDifficultyAndDesc(descriptor->difficulty_number(), descriptor->description);
 }
 
 int Universe::piecesToScramble(const std::vector<BrokenVersion>& breaks) const {

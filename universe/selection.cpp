@@ -21,7 +21,6 @@ void Universe::monitorCollisionsForFragment(Continent&) {}
 void Universe::prepareContinentMarkers() {}
 void Universe::createContinentMarkers() {}
 void Universe::createSimpleMarker(Continent&) {}
-void Universe::createFragmentedMarker(const std::string&) {}
 void Universe::create_fragment_flip_indikator(engine::Node3D&) {}
 void Universe::prepareDirectionMarkers() {}
 

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,10 +38,14 @@
 #include "engine/notation/value.h"
 #include "engine/scene/linear_color.h"
 #include "engine/scene/node_3d.h"
+#include "universe/broken_descriptor.h"
+#include "universe/level_file.h"
+#include "universe/target_descriptor.h"
 
 namespace engine {
 class PackedScene;
 class GPUParticles3D;
+class Material;
 class MeshInstance3D;
 class PhysicsMaterial;
 class RigidBody3D;
@@ -135,14 +140,17 @@ class Universe : public engine::Node3D {
   bool is_puzzle_mode() const { return puzzle_mode; }
   // The main menu's quit: now, or at the end of the preload while it runs.
   void quit_game();
+  // The main menu's new game: the loading overlay over this world while
+  // Global's worker loads the next one, which then replaces this world.
+  void new_game();
 
   // ---- fragmentation
   // The broken scene last prepared per continent: in the world from its
   // preparation until its break; the world keeps it (owned here) once a
   // puzzle break has taken it out.
   std::map<std::string, engine::RigidBody3D*> broken_continents;
-  std::map<std::string, engine::Dictionary> broken_descriptors;
-  std::map<std::string, engine::Dictionary> puzzle_target_descriptors;
+  std::map<std::string, BrokenDescriptor> broken_descriptors;
+  std::map<std::string, TargetDescriptor> puzzle_target_descriptors;
   std::map<std::string, std::map<std::string, bool>> placed_continent_meshes;
   std::vector<std::string> broken_completed;
   BreakingEvent breaking_event;
@@ -151,7 +159,10 @@ class Universe : public engine::Node3D {
   std::vector<engine::GPUParticles3D*> explosion_pool;
   int current_explosion = 0;
   static constexpr double force_breaking_point = 2.0;
-  std::shared_ptr<engine::PhysicsMaterial> continent_material;
+  // The surface of every fragment and of a continent made anew: the friction the
+  // world scene gives the whole continents (there is no packaged material file).
+  std::shared_ptr<engine::PhysicsMaterial> continent_material = make_continent_material();
+  static std::shared_ptr<engine::PhysicsMaterial> make_continent_material();
 
   void prepareBrokenContinent(const std::string& continent, int version);
   void breakContinent(const std::string& continent);
@@ -174,7 +185,27 @@ class Universe : public engine::Node3D {
   void _on_australia_body_shape_entered(std::uint64_t id, engine::Node* body, int body_shape, int own_shape);
   void _on_africa_body_shape_entered(std::uint64_t id, engine::Node* body, int body_shape, int own_shape);
   void _on_euroasia_body_shape_entered(std::uint64_t id, engine::Node* body, int body_shape, int own_shape);
+  // A fetched pool emitter into the world root, where it plays as it enters;
+  // one already in the world plays again from the start.
+  void play_pool_explosion(engine::GPUParticles3D& explosion);
 
+ private:
+  // Drops the earlier prepared broken scene of a continent, wherever it is.
+  void forget_broken_scene(const std::string& continent);
+  // A collision break needs a broken scene: a random shipped version, prepared at the hit.
+  void prepare_collision_break(const std::string& continent);
+  void start_breaking_event(const std::string& continent);
+  // The material of the whole-body ghost markers, found once; null without one.
+  std::shared_ptr<engine::Material> fragment_marker_material();
+
+  // Continents whose prepared broken scene has been split already.
+  std::set<std::string> spent_broken_scenes_;
+  // The target descriptor file each continent's targets were read from.
+  std::map<std::string, std::string> target_descriptor_files_;
+  std::shared_ptr<engine::Material> marker_material_;
+  bool marker_material_searched_ = false;
+
+ public:
   // ---- mini puzzles
   engine::Dictionary level_descriptor;
   // The packaged file level_descriptor was last read from; empty when it was filled in directly.
@@ -196,9 +227,8 @@ class Universe : public engine::Node3D {
   // Level 24 starts with two of its fragments home: this puts one on its
   // target at once, as a snap does (no distance test, no pins needed).
   void place_fragment_on_target_at_start(const std::string& fragment);
-  // Applies one body entry of the level; false (after one line) when the entry cannot be used.
-  bool apply_level_body(const std::string& key, const engine::Value& entry,
-                        std::optional<std::string>& focus);
+  // Applies one body entry of the level; false (after one line) when the world has no such body.
+  bool apply_level_body(const LevelBody& entry, std::optional<std::string>& focus);
   // Starts start_level, once; the end of the preload calls it.
   void start_requested_level();
   // The file or dictionary a level's lines name.
@@ -221,9 +251,6 @@ class Universe : public engine::Node3D {
   static constexpr int kScrambleGridPoints = 49;
   // A continent to break and its broken version, as a level or the super puzzle names them.
   using BrokenVersion = std::pair<std::string, int>;
-  // The breaks a descriptor's "broken" names that the world can make, in file order; with
-  // report, one line for each entry that cannot be used.
-  std::vector<BrokenVersion> brokenVersionsOf(const engine::Dictionary& puzzle_descriptor, bool report) const;
   // The pieces a scramble would move after the whole Earth is back and these breaks are made.
   int piecesToScramble(const std::vector<BrokenVersion>& breaks) const;
 
@@ -293,6 +320,7 @@ class Universe : public engine::Node3D {
 
  private:
   void start_world();
+  void add_scene_parts();
   void apply_platform_layout();
   void apply_ios_fixes();
   void connect_continent_contacts();

@@ -229,16 +229,10 @@ TEST_F(LevelsTest, AMissingLevelFileLeavesAFreshWorldAsItIsAndRepeatsAnEarlierLe
   EXPECT_EQ(world->piece("japan")->mode(), engine::RigidBody3D::Mode::Rigid);
 }
 
-TEST_F(LevelsTest, AMalformedEntryIsOneLineNamingFileAndEntryAndTheRestLoads) {
+TEST_F(LevelsTest, AMalformedBodyEntryIsOneLineAndLeftOutAndAMalformedDescriptorRefusesTheLevel) {
   const engine::Dictionary level_3 = shipped_level(3);
   engine::Dictionary level;
-  engine::Dictionary head = descriptor("2", "Mixed bag");
-  engine::Dictionary broken;
-  broken.set("atlantis", 1);
-  broken.set("africa", "lots");
-  broken.set("australia", 12);
-  head.set("broken", broken);
-  level.set("descriptor", head);
+  level.set("descriptor", descriptor("2", "Mixed bag"));
   level.set("atlantis", level_3.get("japan"));
   level.set("japan", placed_at({Value(1)}));
   engine::Dictionary iceland = placed_at(level_3.get("japan").get("positions").as_array());
@@ -249,28 +243,40 @@ TEST_F(LevelsTest, AMalformedEntryIsOneLineNamingFileAndEntryAndTheRestLoads) {
   level.set("madagascar", fixed);
   level.set("cuba", Value(3));
   level.set("philipines", level_3.get("philipines"));
-  testing::FixtureLevels fixture({{33, engine::to_notation(level)}});
+  engine::Dictionary mars = level;
+  engine::Dictionary bad_head = descriptor("2", "Off world");
+  engine::Dictionary broken;
+  broken.set("mars", 2);
+  bad_head.set("broken", broken);
+  mars.set("descriptor", bad_head);
+  testing::FixtureLevels fixture({{33, engine::to_notation(level)}, {34, engine::to_notation(mars)}});
   Universe* world = loaded_world();
   ASSERT_NE(world, nullptr);
   load_level(*world, 33);
 
   const std::vector<std::string> warnings = lines_with("[game] warning: ");
-  ASSERT_EQ(warnings.size(), 8u) << ::testing::PrintToString(warnings);
-  for (const char* entry : {"\"atlantis\"", "\"africa\"", "\"australia\"", "\"japan\"", "\"iceland\"",
-                            "\"madagascar\"", "\"cuba\""}) {
-    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
-                            [&](const std::string& line) {
-                              return line.find(entry) != std::string::npos &&
-                                     line.find("data/levels/level_33.res: ") != std::string::npos;
-                            }),
-              entry == std::string("\"atlantis\"") ? 2 : 1)
-        << entry;
+  ASSERT_EQ(warnings.size(), 5u) << ::testing::PrintToString(warnings);
+  const char* entries[] = {"\"atlantis\"", "\"japan\"", "\"iceland\"", "\"madagascar\"", "\"cuba\""};
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    EXPECT_EQ(warnings[i].rfind(std::string("[game] warning: data/levels/level_33.res: ") + entries[i], 0),
+              0u)
+        << warnings[i];
   }
   EXPECT_EQ(world->piece("philipines")->mode(), engine::RigidBody3D::Mode::Rigid);
   EXPECT_EQ(world->piece("japan")->mode(), engine::RigidBody3D::Mode::Static);
   EXPECT_EQ(world->piece("iceland")->mode(), engine::RigidBody3D::Mode::Static);
   EXPECT_EQ(world->ui()->total_fragments, 1);
-  EXPECT_TRUE(lines_with("Broken found").empty());
+
+  // The descriptor is wrong: nothing of level 34 is set up, and level 33 stays on the globe.
+  const Transform philipines = world->piece("philipines")->global_transform();
+  load_level(*world, 34);
+  EXPECT_EQ(
+      lines_with("[game] error: "),
+      std::vector<std::string>{"[game] error: data/levels/level_34.res: \"descriptor\": \"broken\" names "
+                               "\"mars\", no continent; the level is not loaded"});
+  EXPECT_EQ(world->piece("philipines")->global_transform(), philipines);
+  EXPECT_EQ(world->level_descriptor_file, "data/levels/level_33.res");
+  EXPECT_EQ(world->ui()->total_fragments, 1);
 }
 
 TEST_F(LevelsTest, TheStartLevelBeginsAsSoonAsThePreloadIsDone) {
@@ -298,6 +304,61 @@ TEST_F(LevelsTest, TheSuperStartLevelBeginsTheSuperPuzzle) {
   EXPECT_FALSE(world->ui()->menu->is_visible());
   EXPECT_EQ(world->ui()->progress_text(), "Super Puzzle ");
   EXPECT_FALSE(world->ui()->puzzle_in_progress);
+}
+
+TEST_F(LevelsTest, EveryShippedLevelLoadsCleanlyWithItsPieceCount) {
+  // Counted from the level files and the broken descriptors: the listed whole bodies and
+  // fragments, the fragments the level leaves where the break put them, but no fixed
+  // fragment; for a hard level every island, unbroken continent and fragment.
+  const int expected[30] = {1, 2, 2, 2, 4, 4, 3, 2, 3, 3, 3,  4,  5,  3,  3,
+                            7, 6, 8, 6, 6, 8, 8, 7, 5, 7, 29, 31, 38, 38, 45};
+  Universe* world = loaded_world();
+  ASSERT_NE(world, nullptr);
+  ASSERT_EQ(global()->mini_puzzle_total, 30);
+  for (int level = 1; level <= 30; ++level) {
+    const std::size_t before = console_.lines().size();
+    load_level(*world, level);
+    EXPECT_EQ(world->ui()->total_fragments, expected[level - 1]) << "level " << level;
+    if (level != 24) {
+      EXPECT_EQ(world->ui()->completed_fragments, 0) << "level " << level;
+    }
+    // Level 24's two fragments home are static by now; a hard level leaves every piece rigid.
+    EXPECT_EQ(rigid_pieces(*world) + (level == 24 ? 2 : 0), expected[level - 1]) << "level " << level;
+    for (std::size_t i = before; i < console_.lines().size(); ++i) {
+      const std::string& line = console_.lines()[i];
+      EXPECT_EQ(line.find("[game]"), std::string::npos) << "level " << level << ": " << line;
+    }
+  }
+}
+
+TEST_F(LevelsTest, Level24StartsWithTwoFragmentsHomeAndTheHudCountingThem) {
+  Universe* world = loaded_world();
+  ASSERT_NE(world, nullptr);
+  world->ui()->tutorial_24_active = true;
+  load_level(*world, 24);
+  EXPECT_FALSE(world->ui()->tutorial_24_active);
+  for (const char* name : {"antartica_fragment_Sphere002", "antartica_fragment_Sphere003"}) {
+    Continent* fragment = world->piece(name);
+    ASSERT_NE(fragment, nullptr) << name;
+    auto* marker = world->get_node_as<engine::Node3D>(std::string(name) + "_marker");
+    ASSERT_NE(marker, nullptr) << name;
+    EXPECT_TRUE(fragment->on_target_position) << name;
+    EXPECT_EQ(fragment->mode(), engine::RigidBody3D::Mode::Static) << name;
+    EXPECT_FALSE(marker->visible()) << name;
+    const std::string mesh_name = std::string(name).substr(std::string(name).find("Sphere"));
+    auto* mesh = fragment->get_node_as<engine::Node3D>(mesh_name);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(mesh->global_transform().is_equal_approx(
+        world->puzzle_target_descriptors["antartica"].meshes.at(mesh_name), 1e-9))
+        << name;
+  }
+  EXPECT_TRUE(world->placed_continent_meshes["antartica"]["Sphere002"]);
+  EXPECT_TRUE(world->placed_continent_meshes["antartica"]["Sphere003"]);
+  EXPECT_EQ(world->ui()->total_fragments, 5);
+  EXPECT_EQ(world->ui()->completed_fragments, 2);
+  EXPECT_EQ(world->ui()->completed_percentage, 40);
+  EXPECT_EQ(world->selectedContinent, "antartica_fragment_Sphere003");
+  EXPECT_EQ(lines_with("Target position for fragment achieved").size(), 2u);
 }
 
 }  // namespace

@@ -184,8 +184,8 @@ TEST_F(ScramblerTest, AHardLevelOfMoreThan49PiecesIsRefusedBeforeAnythingBreaks)
   world->loadMiniPuzzle();
   EXPECT_EQ(
       lines_with("[game] error: "),
-      std::vector<std::string>{"[game] error: Puzzle 34 (data/levels/level_34.res) would scramble 65 pieces, "
-                               "more than the 49 places of the scramble grid; it is not loaded"});
+      std::vector<std::string>{"[game] error: data/levels/level_34.res: puzzle 34 would scramble 65 pieces, "
+                               "more than the 49 places of the scramble grid; the level is not loaded"});
   EXPECT_TRUE(lines_with("Broken found").empty());
   EXPECT_FALSE(world->puzzle_mode);
   EXPECT_TRUE(world->level_descriptor.empty());
