@@ -315,6 +315,9 @@ void Universe::reinitializeEarth() {
   puzzle_matrix.clear();
   displacement_puzzle_matrix.clear();
   puzzle_matrix_closest_distances.clear();
+  // A free-mode break still under way would bring its fragments into the new puzzle a few ticks later.
+  breaking_event.finished = true;
+  fragmentsForReplacement.clear();
 
   for (engine::Node* child : children()) {
     const std::string& name = child->name();

@@ -361,5 +361,21 @@ TEST_F(LevelsTest, Level24StartsWithTwoFragmentsHomeAndTheHudCountingThem) {
   EXPECT_EQ(lines_with("Target position for fragment achieved").size(), 2u);
 }
 
+TEST_F(LevelsTest, AFreeModeBreakUnderWayWhenAPuzzleStartsBreaksNothingIntoIt) {
+  Universe* world = loaded_world();
+  ASSERT_NE(world, nullptr);
+  // Started 25 ticks before its break, or broken and still letting its fragments in one a tick.
+  for (int ticks_before : {5, 27}) {
+    world->puzzle_mode = false;
+    world->breaking_collision(nullptr, "africa");
+    tree_.run_ticks(ticks_before);
+    load_level(*world, 3);
+    tree_.run_ticks(40);
+    EXPECT_NE(world->piece("africa"), nullptr) << ticks_before;
+    for (engine::Node* child : world->children())
+      EXPECT_FALSE(contains(child->name(), "_fragment_")) << child->name() << " after " << ticks_before;
+  }
+}
+
 }  // namespace
 }  // namespace drift
