@@ -60,7 +60,7 @@ int build_content(const BuildContentOptions& options) {
     return 1;
   }
   // The broken versions as modelled, then the generator turns them into what the game loads.
-  const auto broken = build_modelled_broken_scenes(*geography, options.content_dir, materials.land);
+  const auto broken = build_modelled_broken_scenes(*geography, options.content_dir, materials.slab());
   if (!broken) {
     return 1;
   }
@@ -90,7 +90,7 @@ int generate_scene(const GenerateOptions& options) {
   }
   // The generator reads the scene as modelled, never its own output: the root's turn read back
   // and written again would move in its last digit.
-  if (!build_modelled_broken_scene(*geography, options.content_dir, *entry, make_land_material())) {
+  if (!build_modelled_broken_scene(*geography, options.content_dir, *entry, make_slab_materials())) {
     return 1;
   }
   return generate_broken_scene(options.content_dir, options.continent, std::to_string(options.version)) ? 0

@@ -110,7 +110,17 @@ void UI::build() {
   menu->set_mouse_filter(engine::MouseFilter::Ignore);
   auto* main_menu = menu->make_child<engine::Control>("MainMenu");
   main_menu->set_mouse_filter(engine::MouseFilter::Ignore);
-  add_hidden<engine::Button>(*main_menu, "ButtonQuit");
+  // The desktop's way out (phones leave through the system); the main menu lays it out with the rest.
+  auto* quit = add_hidden<engine::Button>(*main_menu, "ButtonQuit");
+  quit->set_text("Quit");
+  quit->set_anchors_and_offsets_preset(engine::LayoutPreset::TopRight);
+  quit->set_offsets(-120, 16, -20, 60);
+  quit->pressed.connect(
+      [this] {
+        if (Universe* world = universe())
+          world->quit_game();
+      },
+      {}, lifetime());
   add_hidden(*menu, "SettingsSubmenu");
   add_hidden(*menu, "Highscores");
 

@@ -20,6 +20,7 @@
 #include "engine/scene/directional_light_3d.h"
 #include "engine/ui/label.h"
 #include "universe/sound_player.h"
+#include "universe/universe.h"
 
 namespace drift {
 namespace fs = std::filesystem;
@@ -501,13 +502,17 @@ void Global::debug(std::string message) {
 // ---- world reload
 
 void Global::initiate_new_game() {
+  // The next world gets its scenes where this one did (tests share one loaded copy).
+  if (auto* current = dynamic_cast<Universe*>(world()))
+    reload_scene_source_ = current->scene_source;
   thread.start([this] { reload_universe(); });
 }
 
 void Global::reload_universe() {
   // Off the main thread: nothing here touches the live tree.
   // The reason of a failure waits for the main thread, which says it once.
-  auto scene = engine::load_packaged_scene(kWorldScene);
+  auto scene =
+      reload_scene_source_ ? reload_scene_source_(kWorldScene) : engine::load_packaged_scene(kWorldScene);
   if (scene.ok()) {
     reloaded_world_ = (*scene)->instantiate();
   } else {
@@ -540,6 +545,8 @@ void Global::reload_done() {
     root->remove_child(old).reset();  // freed now; it joins its own loader as it leaves
   }
   fresh->set_name("universe");
+  if (auto* next = dynamic_cast<Universe*>(fresh.get()))
+    next->scene_source = reload_scene_source_;
   root->add_child(std::move(fresh));
   tree()->set_paused(false);
   engine::print("Wait to finish done!");

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@
 #include "engine/core/node.h"
 #include "engine/core/worker.h"
 #include "engine/notation/value.h"
+
+namespace engine {
+class PackedScene;
+}
 
 namespace drift {
 
@@ -138,6 +143,9 @@ class Global : public engine::Node {
 
   // The world the reload worker built; handed over by joining the worker.
   std::unique_ptr<engine::Node> reloaded_world_;
+  // Where the current world got its scenes, for the next one.
+  std::function<engine::Result<std::shared_ptr<const engine::PackedScene>>(const std::string&)>
+      reload_scene_source_;
   // Why the worker could not build one; read once the worker is joined.
   std::string reload_failure_;
 };

@@ -133,16 +133,24 @@ void Universe::apply_ios_fixes() {
   Global* g = global();
   if (!g || !g->is_iOS())
     return;
-  // The ghost markers' colours are sRGB vertex colours on iOS; every marker
-  // scene shares the one marker material, fixed on the first mesh found.
-  for (const auto& [name, marker] : continent_markers) {
-    (void)name;
-    if (auto mesh = marker ? marker->mesh() : nullptr) {
-      if (auto* material = dynamic_cast<engine::StandardMaterial3D*>(mesh->surface_get_material(0).get())) {
-        material->set_vertex_color_is_srgb(true);
-        material->set_vertex_color_use_as_albedo(true);
-      }
+  // Every marker scene shares the one ghost-marker material (instances share
+  // materials), so fixing it in one scene fixes every marker made afterwards:
+  // on iOS its vertex colours are sRGB and give the albedo. The land's own
+  // material needs nothing here: its image is made at build time in sRGB.
+  auto scene = load_scene("continent_markers/africa");
+  if (!scene.ok()) {
+    engine::log_error("game", scene.error().message());
+    return;
+  }
+  for (const engine::PackedNode& node : (*scene)->nodes()) {
+    if (!node.mesh || node.mesh->surface_count() == 0)
+      continue;
+    if (auto* material =
+            dynamic_cast<engine::StandardMaterial3D*>(node.mesh->surface_get_material(0).get())) {
+      material->set_vertex_color_is_srgb(true);
+      material->set_vertex_color_use_as_albedo(true);
     }
+    break;
   }
 }
 
@@ -323,6 +331,24 @@ void Universe::quit_game() {
   }
   if (tree())
     tree()->quit(0);
+}
+
+void Universe::new_game() {
+  Global* g = global();
+  if (!g)
+    return;
+  if (UI* layer = ui()) {
+    layer->hide_menu();
+    auto overlay = load_scene("ui/LoadingScene");
+    if (overlay.ok()) {
+      if (std::unique_ptr<engine::Node> node = (*overlay)->instantiate())
+        layer->add_child(std::move(node));
+    } else {
+      engine::log_error("game", overlay.error().message());
+    }
+  }
+  g->puzzle_type = PUZZLE_TYPE_PUZZLE;
+  g->initiate_new_game();
 }
 
 void Universe::on_exit_tree() {

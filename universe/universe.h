@@ -136,6 +136,9 @@ class Universe : public engine::Node3D {
   bool is_puzzle_mode() const { return puzzle_mode; }
   // The main menu's quit: now, or at the end of the preload while it runs.
   void quit_game();
+  // The main menu's new game: the loading overlay over this world while
+  // Global's worker loads the next one, which then replaces this world.
+  void new_game();
 
   // ---- fragmentation
   // The broken scene last prepared per continent: in the world from its

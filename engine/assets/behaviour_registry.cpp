@@ -34,6 +34,11 @@ const BehaviourFactory* find_behaviour(std::string_view name) {
   return it == t->factories.end() ? nullptr : &it->second;
 }
 
+bool behaviours_registered() {
+  const BehaviourTable* t = table(false);
+  return t && !t->factories.empty();
+}
+
 const std::string& node_name_of(const PackedNode& node) {
   return node.name;
 }

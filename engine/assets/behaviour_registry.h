@@ -31,6 +31,8 @@ using BehaviourFactory = std::function<std::unique_ptr<Node>(const PackedNode& n
 void register_behaviour(std::string name, BehaviourFactory factory);
 // The factory registered under name, or null.
 const BehaviourFactory* find_behaviour(std::string_view name);
+// True once any behaviour is registered.
+bool behaviours_registered();
 
 // The packed node's name (kept out of line so this header needs no packed_scene.h).
 const std::string& node_name_of(const PackedNode& node);

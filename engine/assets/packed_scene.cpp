@@ -185,7 +185,7 @@ bool configure(Node& node, const PackedNode& p) {
 // registered one of the right kind, the plain engine node otherwise.
 std::unique_ptr<Node> make_node(const PackedNode& p, const std::string& source) {
   const Value* named = p.meta.find("behaviour");
-  if (named && named->kind() == ValueKind::Text) {
+  if (named && named->kind() == ValueKind::Text && behaviours_registered()) {
     const std::string& behaviour = named->as_text();
     if (const BehaviourFactory* factory = find_behaviour(behaviour)) {
       std::unique_ptr<Node> node = (*factory)(p);

@@ -68,7 +68,7 @@ TEST(ContinentFrame, MassGrowsWithAreaFromOneToSixInHundredths) {
 double surface_area_at(const engine::MeshInstance3D& node, double radius,
                        const std::vector<SpherePolygon>* land_check) {
   const engine::Transform global = node.global_transform();
-  const engine::MeshSurface& surface = node.mesh()->surface(0);
+  const engine::MeshSurface& surface = node.mesh()->surface(kSlabLandSurface);
   double area = 0.0;
   int outside = 0;
   for (std::size_t i = 0; i + 2 < surface.indices.size(); i += 3) {
@@ -94,6 +94,19 @@ double surface_area_at(const engine::MeshInstance3D& node, double radius,
   return area;
 }
 
+// Area of a surface's triangles in the world.
+double triangle_area(const engine::MeshInstance3D& node, const engine::MeshSurface& surface) {
+  const engine::Transform global = node.global_transform();
+  double area = 0.0;
+  for (std::size_t i = 0; i + 2 < surface.indices.size(); i += 3) {
+    const glm::dvec3 a = global.xform(glm::dvec3(surface.positions[surface.indices[i]]));
+    const glm::dvec3 b = global.xform(glm::dvec3(surface.positions[surface.indices[i + 1]]));
+    const glm::dvec3 c = global.xform(glm::dvec3(surface.positions[surface.indices[i + 2]]));
+    area += 0.5 * glm::length(glm::cross(b - a, c - a));
+  }
+  return area;
+}
+
 TEST(ModelledBrokenScene, SouthAmericaOneReadsBackWholeAndInPlace) {
   const Body& continent = real_body("south_america");
   const SlabMesh& whole = real_mesh("south_america");
@@ -105,7 +118,9 @@ TEST(ModelledBrokenScene, SouthAmericaOneReadsBackWholeAndInPlace) {
   ASSERT_TRUE(fragments);
   auto land = std::make_shared<engine::StandardMaterial3D>();
   land->set_name("land");
-  const auto scene = make_modelled_broken_scene(continent, whole, 1, *fragments, land);
+  auto rock = std::make_shared<engine::StandardMaterial3D>();
+  rock->set_name("rock");
+  const auto scene = make_modelled_broken_scene(continent, whole, 1, *fragments, {land, rock});
   ASSERT_NE(scene, nullptr);
   const TempDir dir("broken_scene");
   const fs::path file = broken_scene_path(dir.path(), "south_america", 1);
@@ -125,6 +140,7 @@ TEST(ModelledBrokenScene, SouthAmericaOneReadsBackWholeAndInPlace) {
   const std::size_t count = fragments->size();
   ASSERT_EQ(root->child_count(), 2 * count);
   double top_area = 0.0;
+  double wall_area = 0.0;
   for (std::size_t i = 0; i < 2 * count; ++i) {
     const auto* mesh = dynamic_cast<const engine::MeshInstance3D*>(root->child(i));
     ASSERT_NE(mesh, nullptr) << i;
@@ -133,8 +149,14 @@ TEST(ModelledBrokenScene, SouthAmericaOneReadsBackWholeAndInPlace) {
     EXPECT_LE(mesh->name().size(), 14u) << mesh->name();
     if (i < count) {
       EXPECT_EQ(mesh->name(), (*fragments)[i].name);
-      const auto material = mesh->mesh()->surface(0).material;
+      ASSERT_EQ(mesh->mesh()->surface_count(), 2) << mesh->name() << ": land, then walls";
+      const auto material = mesh->mesh()->surface(kSlabLandSurface).material;
       EXPECT_TRUE(material && material->name() == "land") << mesh->name() << " is not drawn as land";
+      const engine::MeshSurface& walls = mesh->mesh()->surface(kSlabWallSurface);
+      EXPECT_TRUE(walls.material && walls.material->name() == "rock")
+          << mesh->name() << "'s walls are no rock";
+      EXPECT_EQ(walls.colors.size(), walls.positions.size()) << mesh->name();
+      wall_area += triangle_area(*mesh, walls);
       // The node sits on the fragment's centroid on the globe.
       EXPECT_NEAR(glm::distance(mesh->global_position(), 10.0 * body_centroid((*fragments)[i])), 0.0, 1e-4);
       top_area += surface_area_at(*mesh, 10.25, &continent.polygons);
@@ -154,6 +176,9 @@ TEST(ModelledBrokenScene, SouthAmericaOneReadsBackWholeAndInPlace) {
   whole_node.set_transform(continent_frame(whole));
   const double whole_area = surface_area_at(whole_node, 10.25, nullptr);
   EXPECT_NEAR(top_area, whole_area, 0.005 * whole_area);
+  // The cut faces are walls too: the fragments' walls reach farther than the whole coast's.
+  const double whole_walls = triangle_area(whole_node, whole_node.mesh()->surface(kSlabWallSurface));
+  EXPECT_GT(wall_area, whole_walls * 1.05);
 }
 
 // Six made-up continents, one of them round the South Pole and one across the date line.

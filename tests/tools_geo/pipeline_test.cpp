@@ -35,6 +35,9 @@ TEST(GeographyStage, SameSourceGivesIdenticalOutput) {
     EXPECT_TRUE(same_bytes(a.normals, b.normals)) << a.name;
     EXPECT_TRUE(same_bytes(a.uvs, b.uvs)) << a.name;
     EXPECT_TRUE(same_bytes(a.indices, b.indices)) << a.name;
+    EXPECT_TRUE(same_bytes(a.wall_colors, b.wall_colors)) << a.name;
+    EXPECT_EQ(a.first_wall_vertex, b.first_wall_vertex) << a.name;
+    EXPECT_EQ(a.first_wall_index, b.first_wall_index) << a.name;
     EXPECT_EQ(std::memcmp(&a.origin, &b.origin, sizeof a.origin), 0) << a.name;
   }
 }

@@ -126,6 +126,44 @@ void expect_earth_uvs(const SlabMesh& mesh) {
   EXPECT_EQ(jumps, 0);
 }
 
+// The walls come last, apart from the top and bottom, each corner in an earthen rock
+// colour that is lighter at the top edge than at the waterline below it.
+void expect_walls_last_in_rock(const SlabMesh& mesh, const SlabOptions& options) {
+  ASSERT_LE(mesh.first_wall_vertex, mesh.positions.size());
+  ASSERT_LE(mesh.first_wall_index, mesh.indices.size());
+  ASSERT_EQ(mesh.wall_colors.size(), mesh.positions.size() - mesh.first_wall_vertex);
+  EXPECT_LT(mesh.first_wall_vertex, mesh.positions.size()) << "no walls";
+  for (std::uint32_t v = 0; v < mesh.positions.size(); ++v) {
+    const glm::dvec3 p = world_position(mesh, v);
+    const bool across = std::abs(glm::dot(glm::dvec3(mesh.normals[v]), glm::normalize(p))) < 0.05;
+    ASSERT_EQ(across, v >= mesh.first_wall_vertex) << "vertex " << v;
+  }
+  for (std::size_t i = 0; i < mesh.indices.size(); ++i) {
+    ASSERT_EQ(mesh.indices[i] >= mesh.first_wall_vertex, i >= mesh.first_wall_index) << "index " << i;
+  }
+  std::map<Welded, glm::vec4> tops;
+  for (std::size_t w = 0; w < mesh.wall_colors.size(); ++w) {
+    const glm::vec4& c = mesh.wall_colors[w];
+    ASSERT_TRUE(c.r >= c.g && c.g >= c.b && c.b > 0.0f && c.r < 0.5f && c.a == 1.0f)
+        << "wall vertex " << w << " is no earthen colour";
+    const std::uint32_t v = static_cast<std::uint32_t>(mesh.first_wall_vertex + w);
+    const glm::dvec3 p = world_position(mesh, v);
+    if (std::abs(glm::length(p) - options.top_radius) < 1e-4) {
+      const glm::vec3 below = glm::vec3(options.bottom_radius / options.top_radius * p - mesh.origin);
+      tops[Welded{below.x, below.y, below.z}] = c;
+    }
+  }
+  int compared = 0;
+  for (std::size_t w = 0; w < mesh.wall_colors.size(); ++w) {
+    const glm::vec3& p = mesh.positions[mesh.first_wall_vertex + w];
+    if (const auto top = tops.find(Welded{p.x, p.y, p.z}); top != tops.end()) {
+      EXPECT_GT(top->second.r, mesh.wall_colors[w].r);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
 TEST(SlabMesh, EveryBodyIsAClosedCurvedSlab) {
   const Geography& geography = real_geography();
   const SlabOptions options;
@@ -145,6 +183,7 @@ TEST(SlabMesh, EveryBodyIsAClosedCurvedSlab) {
     expect_closed(mesh);
     expect_slab_shape(mesh, options);
     expect_earth_uvs(mesh);
+    expect_walls_last_in_rock(mesh, options);
   }
 }
 
@@ -201,6 +240,44 @@ TEST(SlabMesh, CapAroundTheNorthPole) {
   expect_closed(*mesh);
   expect_slab_shape(*mesh, options);
   expect_earth_uvs(*mesh);
+}
+
+// Round a gentle bend the two walls at a corner share one normal, so the cliff shades
+// as one; at a sharp cape each keeps its own and the edge shows.
+TEST(SlabMesh, WallsShadeSmoothlyRoundBendsAndKeepTheirEdgesAtCapes) {
+  LonLatRing circle;
+  for (int k = 0; k <= 36; ++k) {
+    const double a = 10.0 * k * 3.14159265358979323846 / 180.0;
+    circle.push_back({8.0 * std::cos(a), 8.0 * std::sin(a)});
+  }
+  const LonLatRing square = {{-6, -6}, {6, -6}, {6, 6}, {-6, 6}, {-6, -6}};
+  struct Case {
+    const char* name;
+    LonLatRing coast;
+    int edged_corners;
+  };
+  const Case cases[] = {{"round", circle, 0}, {"square", square, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<SlabMesh> mesh = build_slab_mesh(small_body(c.name, {c.coast, {}}));
+    ASSERT_TRUE(mesh.has_value());
+    std::map<Welded, std::vector<glm::vec3>> normals_at;
+    for (std::size_t v = mesh->first_wall_vertex; v < mesh->positions.size(); ++v) {
+      const glm::vec3& p = mesh->positions[v];
+      normals_at[Welded{p.x, p.y, p.z}].push_back(mesh->normals[v]);
+    }
+    int edged = 0;
+    for (const auto& [place, normals] : normals_at) {
+      ASSERT_EQ(normals.size(), 2u) << "two walls meet at each corner";
+      EXPECT_NEAR(glm::dot(glm::dvec3(normals[0]),
+                           glm::normalize(glm::dvec3(place[0], place[1], place[2]) + mesh->origin)),
+                  0.0, 1e-5)
+          << "wall normals lie across the radius";
+      edged += glm::dot(normals[0], normals[1]) < 0.9999f ? 1 : 0;
+    }
+    // Each corner is counted at the top and at the waterline.
+    EXPECT_EQ(edged, 2 * c.edged_corners);
+  }
 }
 
 TEST(SlabMesh, EmptyBodyIsNamed) {

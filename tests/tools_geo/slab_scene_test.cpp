@@ -1,6 +1,8 @@
 // A slab saved as a scene and read back keeps its node, place and arrays,
-// so the later scene stage can hand slabs straight to the scene writer.
+// the land and the walls as surfaces of their own, so the later scene stage
+// can hand slabs straight to the scene writer.
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,12 +32,27 @@ TEST(SlabScene, IcelandSurvivesAGlbRoundTrip) {
   ASSERT_NE(node, nullptr);
   EXPECT_NEAR(glm::distance(node->position(), slab.origin), 0.0, 1e-5);
   ASSERT_NE(node->mesh(), nullptr);
-  ASSERT_EQ(node->mesh()->surface_count(), 1);
-  const engine::MeshSurface& surface = node->mesh()->surface(0);
-  EXPECT_EQ(surface.positions, slab.positions);
-  EXPECT_EQ(surface.normals, slab.normals);
-  EXPECT_EQ(surface.uvs, slab.uvs);
-  EXPECT_EQ(surface.indices, slab.indices);
+  // The land first, the walls after it, each with its own vertices.
+  ASSERT_EQ(node->mesh()->surface_count(), 2);
+  const engine::MeshSurface& land = node->mesh()->surface(kSlabLandSurface);
+  const engine::MeshSurface& walls = node->mesh()->surface(kSlabWallSurface);
+  const auto walls_from = static_cast<std::ptrdiff_t>(slab.first_wall_vertex);
+  const auto wall_indices_from = static_cast<std::ptrdiff_t>(slab.first_wall_index);
+  EXPECT_EQ(land.positions,
+            std::vector<glm::vec3>(slab.positions.begin(), slab.positions.begin() + walls_from));
+  EXPECT_EQ(land.normals, std::vector<glm::vec3>(slab.normals.begin(), slab.normals.begin() + walls_from));
+  EXPECT_EQ(land.uvs, std::vector<glm::vec2>(slab.uvs.begin(), slab.uvs.begin() + walls_from));
+  EXPECT_EQ(land.indices,
+            std::vector<std::uint32_t>(slab.indices.begin(), slab.indices.begin() + wall_indices_from));
+  EXPECT_EQ(walls.positions,
+            std::vector<glm::vec3>(slab.positions.begin() + walls_from, slab.positions.end()));
+  EXPECT_EQ(walls.normals, std::vector<glm::vec3>(slab.normals.begin() + walls_from, slab.normals.end()));
+  EXPECT_TRUE(walls.uvs.empty());
+  EXPECT_EQ(walls.colors, slab.wall_colors);
+  ASSERT_EQ(walls.indices.size(), slab.indices.size() - slab.first_wall_index);
+  for (std::size_t i = 0; i < walls.indices.size(); ++i) {
+    ASSERT_EQ(walls.indices[i] + slab.first_wall_vertex, slab.indices[slab.first_wall_index + i]);
+  }
 }
 
 }  // namespace

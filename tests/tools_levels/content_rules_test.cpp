@@ -62,6 +62,9 @@ TEST(LevelRules, SoundLevelsPass) {
   Dictionary level = sound_level();
   entry(entry(level, "descriptor"), "broken").set("south_america", "4");
   EXPECT_EQ(level_problems(level, kCatalogue), std::vector<std::string>{});
+  // The game reads a tolerance written as a whole number.
+  entry(level, "cuba").set("tolerance", 1);
+  EXPECT_EQ(level_problems(level, kCatalogue), std::vector<std::string>{});
 }
 
 TEST(LevelRules, EachFaultIsFound) {
@@ -157,8 +160,8 @@ TEST(LevelRules, EachFaultIsFound) {
        "not a rigid transform"},
       {"misspelt key", [](Dictionary& l) { entry(l, "cuba").set("skip_random_rotations", true); },
        "unknown key"},
-      {"tolerance as a whole number", [](Dictionary& l) { entry(l, "cuba").set("tolerance", 1); },
-       "tolerance"},
+      {"tolerance as a text", [](Dictionary& l) { entry(l, "cuba").set("tolerance", "0.6"); }, "tolerance"},
+      {"tolerance of zero", [](Dictionary& l) { entry(l, "cuba").set("tolerance", 0.0); }, "tolerance"},
       {"nothing to solve",
        [](Dictionary& l) {
          l.erase("cuba");
@@ -294,8 +297,8 @@ TEST(TargetRules, RecordedTargetsPassAndFaultsAreFound) {
     const char* says;
   };
   const std::vector<Case> cases = {
-      {"missing pin", [](Dictionary& d) { d.erase("pin3"); }, "pin3: missing"},
-      {"missing mesh", [](Dictionary& d) { d.erase("Sphere001"); }, "Sphere001: missing"},
+      {"missing pin", [](Dictionary& d) { d.erase("pin3"); }, "\"pin3\": missing"},
+      {"missing mesh", [](Dictionary& d) { d.erase("Sphere001"); }, "\"Sphere001\": missing"},
       {"pin as a transform", [](Dictionary& d) { d.set("pin1", engine::Transform()); }, "not a 3D point"},
       {"mesh as a point", [](Dictionary& d) { d.set("Sphere002", engine::Vec3(1, 2, 3)); },
        "not a rigid transform"},

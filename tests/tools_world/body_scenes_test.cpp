@@ -37,6 +37,20 @@ const engine::RigidBody3D* world_body(const std::string& name) {
   return body;
 }
 
+// The mesh's surfaces one after another in a single surface, as a ghost holds its slab.
+engine::MeshSurface merged(const engine::ArrayMesh& mesh) {
+  engine::MeshSurface out;
+  for (int s = 0; s < mesh.surface_count(); ++s) {
+    const engine::MeshSurface& surface = mesh.surface(s);
+    const auto base = static_cast<std::uint32_t>(out.positions.size());
+    out.positions.insert(out.positions.end(), surface.positions.begin(), surface.positions.end());
+    for (const std::uint32_t i : surface.indices) {
+      out.indices.push_back(base + i);
+    }
+  }
+  return out;
+}
+
 TEST(ContinentScenes, EachIsTheWorldsBodyAsItsOwnScene) {
   for (const char* name :
        {"africa", "south_america", "north_america", "australia", "antartica", "euroasia"}) {
@@ -115,8 +129,8 @@ TEST(MarkerScenes, FirstChildIsATranslucentGhostOfTheBodyLiftedOffIt) {
     const engine::RigidBody3D* body = world_body(name);
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(ghost->transform().is_equal_approx(body->transform(), 1e-6));
-    const engine::MeshSurface& slab =
-        body->get_node_as<engine::MeshInstance3D>(std::string(name) + "_mesh")->mesh()->surface(0);
+    const engine::MeshSurface slab =
+        merged(*body->get_node_as<engine::MeshInstance3D>(std::string(name) + "_mesh")->mesh());
     ASSERT_EQ(surface.positions.size(), slab.positions.size());
     EXPECT_EQ(surface.indices, slab.indices);
     const engine::Transform place = ghost->global_transform();

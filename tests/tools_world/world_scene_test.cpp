@@ -3,6 +3,7 @@
 // the camera rig and its direction markers, the ocean and its shockwave.
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "engine/scene/rigid_body_3d.h"
 #include "engine/scene/static_body_3d.h"
 #include "tests/tools_world/world_content.h"
+#include "tools/world/world_layout.h"
 
 namespace drift::tools {
 namespace {
@@ -269,7 +271,7 @@ TEST_F(WorldScene, TheGlobeIsARadiusTenSphereWithTheOceanAndItsShockwave) {
   EXPECT_TRUE(radius && strength);
 }
 
-TEST_F(WorldScene, CloudsAndLandNameTheirGeneratedImages) {
+TEST_F(WorldScene, CloudsAndLandNameTheirGeneratedImagesAndTheWallsAreRock) {
   const auto* clouds = node<engine::MeshInstance3D>("earth/clouds");
   ASSERT_NE(clouds, nullptr);
   const double radius = clouds->mesh()->aabb().size().x / 2;
@@ -289,18 +291,32 @@ TEST_F(WorldScene, CloudsAndLandNameTheirGeneratedImages) {
     ASSERT_TRUE(engine::generated_texture_of(*land).has_value());
     EXPECT_EQ(engine::generated_texture_of(*land)->file, "earth.jpg");
     EXPECT_FALSE(mesh->mesh()->surface(0).uvs.empty());
+    // The walls are lit rock in their own colours, no image.
+    ASSERT_EQ(mesh->mesh()->surface_count(), 2);
+    const auto rock = std::dynamic_pointer_cast<engine::StandardMaterial3D>(mesh->get_active_material(1));
+    ASSERT_NE(rock, nullptr);
+    EXPECT_FALSE(engine::generated_texture_of(*rock).has_value());
+    EXPECT_TRUE(rock->vertex_color_use_as_albedo());
+    EXPECT_FALSE(rock->unshaded());
+    const engine::MeshSurface& walls = mesh->mesh()->surface(1);
+    EXPECT_TRUE(walls.uvs.empty());
+    ASSERT_EQ(walls.colors.size(), walls.positions.size());
+    ASSERT_EQ(walls.normals.size(), walls.positions.size());
   }
 }
 
-TEST_F(WorldScene, CameraAndPointerStartAtTheFollowingDistanceFacingTheCentre) {
+TEST_F(WorldScene, CameraStartsForTheOpeningAndThePointerAtTheFollowingDistance) {
   const auto* camera = node<engine::Camera3D>(kCamera);
   const auto* pointer = node<engine::Node3D>("camera_pointer");
   ASSERT_NE(camera, nullptr);
   ASSERT_NE(pointer, nullptr);
-  for (const engine::Node3D* n : {static_cast<const engine::Node3D*>(camera), pointer}) {
+  // The pointer at 2.2 × a piece's radius of 10; the camera where the opening glide starts.
+  const std::pair<const engine::Node3D*, double> starts[] = {{camera, drift::tools::kInitialCameraDistance},
+                                                             {pointer, 22.0}};
+  for (const auto& [n, distance] : starts) {
     const engine::Transform t = n->global_transform();
-    // 2.2 × a piece's radius of 10, looking (−z) at the centre.
-    EXPECT_NEAR(glm::length(t.origin), 22.0, 1e-6) << n->name();
+    EXPECT_NEAR(glm::length(t.origin), distance, 1e-6) << n->name();
+    // Looking (−z) at the centre.
     EXPECT_GT(glm::dot(-t.basis.z(), glm::normalize(-t.origin)), 1.0 - 1e-9) << n->name();
   }
   // The light comes from the viewer's side, so the face the camera sees is lit.
@@ -314,7 +330,8 @@ TEST_F(WorldScene, DirectionMarkersSurroundCenterAtTheDerivedDepth) {
   const auto* center = node<engine::Node3D>(kCamera + "/center");
   ASSERT_NE(camera, nullptr);
   ASSERT_NE(center, nullptr);
-  const double distance = glm::length(camera->global_position());
+  // Pushes happen with the camera following a piece, 22 from the centre.
+  const double distance = drift::tools::kCameraDistance;
   const double depth = -distance / (2.0 * (1.0 + 1.2));
   EXPECT_NEAR(center->position().x, 0.0, 1e-12);
   EXPECT_NEAR(center->position().y, 0.0, 1e-12);

@@ -31,7 +31,7 @@ std::map<std::string, std::string> read_tree(const fs::path& dir) {
   return files;
 }
 
-TEST(WorldStage, WritesTheWorldTheWholeContinentsAndEveryGhostMarker) {
+TEST(WorldStage, WritesTheWorldTheWholeContinentsEveryGhostMarkerAndTheLoadingScene) {
   std::set<std::string> names;
   for (const auto& [path, bytes] : read_tree(world_content_dir())) {
     names.insert(path);
@@ -45,7 +45,8 @@ TEST(WorldStage, WritesTheWorldTheWholeContinentsAndEveryGhostMarker) {
     markers += name.rfind("continent_markers/", 0) == 0 ? 1 : 0;
   }
   EXPECT_EQ(markers, 22);
-  EXPECT_EQ(names.size(), 1u + 6u + 22u);
+  EXPECT_TRUE(names.count("ui/LoadingScene.glb"));
+  EXPECT_EQ(names.size(), 1u + 6u + 22u + 1u);
 }
 
 TEST(WorldStage, TheSameGeographyGivesTheSameBytes) {

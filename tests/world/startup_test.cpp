@@ -33,7 +33,18 @@ TEST_F(StartupTest, PreloadsEveryContinentInOrderAndFinishesOnTheMainThread) {
   ASSERT_NE(world, nullptr);
   EXPECT_FALSE(world->preload_finished);
   EXPECT_EQ(world->selectedContinent, "earth");
-  ASSERT_TRUE(wait_for_preload(*world));
+  // The completion runs on the main thread after the worker's last line, never before it.
+  const auto finished_line = [this] {
+    return std::any_of(console_.lines().begin(), console_.lines().end(),
+                       [](const std::string& l) { return l.rfind("Async load finished in ", 0) == 0; });
+  };
+  for (int i = 0; i < 100000 && !world->preload_finished; ++i) {
+    tree_.run_ticks(1);
+    if (world->preload_finished) {
+      EXPECT_TRUE(finished_line());
+    }
+  }
+  ASSERT_TRUE(world->preload_finished);
 
   const std::vector<std::string> order = {"Preloaded broken north_america", "Preloaded broken south_america",
                                           "Preloaded broken euroasia",      "Preloaded broken africa",
@@ -116,6 +127,39 @@ TEST_F(StartupTest, LightIslandsGetFiveTimesTheirFriction) {
         << name;
   }
   ASSERT_TRUE(wait_for_preload(*world));
+}
+
+TEST_F(StartupTest, ANewGameBuildsALiveWorldAndKeepsTheGameState) {
+  Universe* old_world = loaded_world();
+  ASSERT_NE(old_world, nullptr);
+  // A puzzle was started in this run, and the player had changed something.
+  global()->game_initialized = true;
+  global()->set_progress("current", 4);
+  const engine::Dictionary settings = global()->settings;
+  const engine::Dictionary progress = global()->mini_puzzle;
+
+  old_world->new_game();
+  EXPECT_EQ(global()->puzzle_type, PUZZLE_TYPE_PUZZLE);
+  ASSERT_NE(old_world->ui()->get_node_or_null("LoadingScene"), nullptr);
+  Universe* fresh = nullptr;
+  for (int i = 0; i < 20000 && (!fresh || fresh == old_world); ++i) {
+    tree_.run_ticks(1);
+    fresh = world();
+  }
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(std::find(console_.lines().begin(), console_.lines().end(), "Wait to finish done!"),
+            console_.lines().end());
+  // The new world is alive: its bodies are pieces, its globe the globe, its loading panel up.
+  EXPECT_NE(fresh->piece("africa"), nullptr);
+  EXPECT_NE(fresh->earth(), nullptr);
+  EXPECT_TRUE(fresh->ui()->get_node_as<engine::Control>("LoadingPanel")->is_visible());
+  ASSERT_TRUE(wait_for_preload(*fresh));
+  EXPECT_EQ(global()->settings, settings);
+  EXPECT_EQ(global()->mini_puzzle, progress);
+  // The idle spin stays stopped in the new world.
+  const engine::Transform pivot = fresh->camera_target()->transform();
+  tree_.run_ticks(5);
+  EXPECT_EQ(fresh->camera_target()->transform(), pivot);
 }
 
 }  // namespace

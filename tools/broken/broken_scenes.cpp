@@ -149,9 +149,10 @@ std::filesystem::path broken_scene_path(const std::filesystem::path& content_dir
          (broken_scene_name(continent, version) + ".glb");
 }
 
-std::unique_ptr<engine::RigidBody3D> make_modelled_broken_scene(
-    const Body& continent, const SlabMesh& whole, int version, const std::vector<Body>& fragments,
-    const std::shared_ptr<engine::Material>& land) {
+std::unique_ptr<engine::RigidBody3D> make_modelled_broken_scene(const Body& continent, const SlabMesh& whole,
+                                                                int version,
+                                                                const std::vector<Body>& fragments,
+                                                                const SlabMaterials& materials) {
   const engine::Transform frame = continent_frame(whole);
   auto root = std::make_unique<engine::RigidBody3D>(broken_scene_name(continent.name, version));
   root->set_transform(frame);
@@ -165,9 +166,7 @@ std::unique_ptr<engine::RigidBody3D> make_modelled_broken_scene(
       return nullptr;
     }
     std::unique_ptr<engine::MeshInstance3D> node = make_slab_node_in_frame(*slab, frame);
-    if (land) {
-      node->mesh()->surface_set_material(0, land);
-    }
+    set_slab_materials(*node->mesh(), materials);
     root->add_child(std::move(node));
     centres.push_back(explosion_direction(fragment, *slab, slab_options.top_radius));
   }
@@ -184,7 +183,7 @@ std::unique_ptr<engine::RigidBody3D> make_modelled_broken_scene(
 std::optional<BrokenVersionStats> build_modelled_broken_scene(const Geography& geography,
                                                               const std::filesystem::path& content_dir,
                                                               const BrokenVersion& entry,
-                                                              const std::shared_ptr<engine::Material>& land) {
+                                                              const SlabMaterials& materials) {
   const auto found = find_continent(geography, entry.continent);
   if (!found) {
     return std::nullopt;
@@ -198,7 +197,7 @@ std::optional<BrokenVersionStats> build_modelled_broken_scene(const Geography& g
     return std::nullopt;
   }
   const std::unique_ptr<engine::RigidBody3D> scene =
-      make_modelled_broken_scene(*continent, *whole, entry.version, *fragments, land);
+      make_modelled_broken_scene(*continent, *whole, entry.version, *fragments, materials);
   if (!scene ||
       !engine::ok_or_log(
           engine::save_scene_glb(*scene, broken_scene_path(content_dir, entry.continent, entry.version)),
@@ -216,11 +215,11 @@ std::optional<BrokenVersionStats> build_modelled_broken_scene(const Geography& g
 }
 
 std::optional<std::vector<BrokenVersionStats>> build_modelled_broken_scenes(
-    const Geography& geography, const std::filesystem::path& content_dir,
-    const std::shared_ptr<engine::Material>& land) {
+    const Geography& geography, const std::filesystem::path& content_dir, const SlabMaterials& materials) {
   std::vector<BrokenVersionStats> rows;
   for (const BrokenVersion& entry : modelled_broken_versions()) {
-    std::optional<BrokenVersionStats> row = build_modelled_broken_scene(geography, content_dir, entry, land);
+    std::optional<BrokenVersionStats> row =
+        build_modelled_broken_scene(geography, content_dir, entry, materials);
     if (!row) {
       return std::nullopt;
     }

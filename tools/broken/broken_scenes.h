@@ -19,6 +19,7 @@
 #include "engine/scene/material.h"
 #include "engine/scene/rigid_body_3d.h"
 #include "tools/geo/geography.h"
+#include "tools/geo/slab_node.h"
 
 namespace drift::tools {
 
@@ -54,11 +55,13 @@ std::filesystem::path broken_scene_path(const std::filesystem::path& content_dir
 // node at the fragment's centroid on the globe, and then "explosion1", "explosion2", … (one small
 // placeholder mesh per fragment, in the same order, on the slab's top over the fragment's
 // centroid, or over its land nearest the centroid when that lies at sea). Null after one line
-// naming the fragment when its slab cannot be built. The fragments' slabs are drawn with land
-// (the whole continents' land material, so a broken continent looks as it did), or with none.
-std::unique_ptr<engine::RigidBody3D> make_modelled_broken_scene(
-    const Body& continent, const SlabMesh& whole, int version, const std::vector<Body>& fragments,
-    const std::shared_ptr<engine::Material>& land = nullptr);
+// naming the fragment when its slab cannot be built. The fragments' slabs are drawn with the
+// materials (the whole continents' land and rock, so a broken continent looks as it did, its cut
+// faces rock walls like its coasts), or with none.
+std::unique_ptr<engine::RigidBody3D> make_modelled_broken_scene(const Body& continent, const SlabMesh& whole,
+                                                                int version,
+                                                                const std::vector<Body>& fragments,
+                                                                const SlabMaterials& materials = {});
 
 // One row of the stage's table.
 struct BrokenVersionStats {
@@ -69,17 +72,19 @@ struct BrokenVersionStats {
   double largest_km2 = 0;
 };
 
-// Partitions the continent for one version and writes its scene (fragments drawn with land);
+// Partitions the continent for one version and writes its scene (fragments drawn with the materials);
 // the version's row, or nothing after one line naming the continent, version or file that failed.
-std::optional<BrokenVersionStats> build_modelled_broken_scene(
-    const Geography& geography, const std::filesystem::path& content_dir, const BrokenVersion& entry,
-    const std::shared_ptr<engine::Material>& land = nullptr);
+std::optional<BrokenVersionStats> build_modelled_broken_scene(const Geography& geography,
+                                                              const std::filesystem::path& content_dir,
+                                                              const BrokenVersion& entry,
+                                                              const SlabMaterials& materials = {});
 
-// Partitions every continent for each of its versions, writes the scenes (fragments drawn with
-// land) and prints the table. Nothing after one line naming the continent, version or file that failed.
+// Partitions every continent for each of its versions, writes the scenes (fragments drawn with the
+// materials) and prints the table. Nothing after one line naming the continent, version or file that
+// failed.
 std::optional<std::vector<BrokenVersionStats>> build_modelled_broken_scenes(
     const Geography& geography, const std::filesystem::path& content_dir,
-    const std::shared_ptr<engine::Material>& land = nullptr);
+    const SlabMaterials& materials = {});
 
 // The table: a header, then continent, version, fragments, smallest and largest area in km².
 std::vector<std::string> broken_versions_table(const std::vector<BrokenVersionStats>& rows);

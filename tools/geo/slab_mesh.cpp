@@ -16,6 +16,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/log.h"
+#include "tools/geo/coast_rock.h"
 #include "tools/geo/sphere.h"
 #include "tools/geo/tangent_plane.h"
 
@@ -41,6 +42,9 @@ using FaceHandle = Cdt::Face_handle;
 
 // Interior points closer than this share of the spacing to a coast would only make slivers.
 constexpr double kCoastClearance = 0.45;
+
+// Two walls meeting at less than this turn (40°) shade as one bending cliff.
+constexpr double kSmoothBendCosine = 0.766;
 
 // Floods the faces reachable from start without crossing a constraint, queuing the constrained borders.
 void flood(Cdt& cdt, FaceHandle start, int nesting, std::list<Cdt::Edge>& border) {
@@ -154,30 +158,31 @@ class SlabWriter {
     bottom_indices_.insert(bottom_indices_.end(), {bottom[0], bottom[2], bottom[1]});
   }
 
-  // The wall under the coastline edge a → b, land on its left.
+  // The wall under the coastline edge a → b, land on its left; made by finish().
   void add_wall(int a, int b) {
     const glm::dvec3& da = directions_[static_cast<std::size_t>(a)];
     const glm::dvec3& db = directions_[static_cast<std::size_t>(b)];
-    const glm::dvec3 outward = glm::normalize(glm::cross(db - da, glm::normalize(da + db)));
-    const double ua = canonical_u(a);
-    const double ub = ua + wrap_degrees(places_[static_cast<std::size_t>(b)].lon -
-                                        places_[static_cast<std::size_t>(a)].lon) /
-                               360.0;
-    const std::uint32_t a_top = wall_vertex(da, options_.top_radius, outward, ua, a);
-    const std::uint32_t a_bottom = wall_vertex(da, options_.bottom_radius, outward, ua, a);
-    const std::uint32_t b_top = wall_vertex(db, options_.top_radius, outward, ub, b);
-    const std::uint32_t b_bottom = wall_vertex(db, options_.bottom_radius, outward, ub, b);
-    wall_indices_.insert(wall_indices_.end(), {a_top, a_bottom, b_bottom, a_top, b_bottom, b_top});
+    walls_.push_back({a, b, glm::normalize(glm::cross(db - da, glm::normalize(da + db)))});
   }
 
-  // Joins the top, bottom and wall triangles into the mesh's one index list.
+  // Joins the top, bottom and wall triangles into the mesh's one index list, the walls last.
   void finish() {
+    mesh_.first_wall_vertex = mesh_.positions.size();
+    mesh_.first_wall_index = top_indices_.size() + bottom_indices_.size();
+    write_walls();
     mesh_.indices = std::move(top_indices_);
     mesh_.indices.insert(mesh_.indices.end(), bottom_indices_.begin(), bottom_indices_.end());
     mesh_.indices.insert(mesh_.indices.end(), wall_indices_.begin(), wall_indices_.end());
   }
 
  private:
+  // A coastline edge, from → to with the land on its left, and the way out to sea across it.
+  struct Wall {
+    int from = 0;
+    int to = 0;
+    glm::dvec3 outward{0.0};
+  };
+
   // True for a vertex at either pole, where longitude means nothing.
   bool is_pole(int c) const { return std::abs(places_[static_cast<std::size_t>(c)].lat) > 89.9999; }
 
@@ -246,9 +251,56 @@ class SlabWriter {
     return index;
   }
 
-  // A wall corner: its own vertex, facing out to sea.
-  std::uint32_t wall_vertex(const glm::dvec3& d, double radius, const glm::dvec3& outward, double u, int c) {
-    return push_vertex(radius * d, outward, u, earth_uv(0.0, places_[static_cast<std::size_t>(c)].lat).y);
+  // The walls' quads. Where the coast bends gently the two walls at a corner share a
+  // normal, so the cliff shades smoothly round the bend; a sharp cape keeps its edge.
+  void write_walls() {
+    std::map<int, std::vector<std::size_t>> starting;
+    std::map<int, std::vector<std::size_t>> ending;
+    for (std::size_t w = 0; w < walls_.size(); ++w) {
+      starting[walls_[w].from].push_back(w);
+      ending[walls_[w].to].push_back(w);
+    }
+    // The one wall that continues the coast through c on the other side, if the coast
+    // passes c once.
+    const auto other_wall = [&](int c, const std::map<int, std::vector<std::size_t>>& side) -> const Wall* {
+      const auto in = ending.find(c);
+      const auto out = starting.find(c);
+      if (in == ending.end() || out == starting.end() || in->second.size() != 1 || out->second.size() != 1) {
+        return nullptr;
+      }
+      return &walls_[side.at(c).front()];
+    };
+    for (const Wall& wall : walls_) {
+      const double ua = canonical_u(wall.from);
+      const double ub = ua + wrap_degrees(places_[static_cast<std::size_t>(wall.to)].lon -
+                                          places_[static_cast<std::size_t>(wall.from)].lon) /
+                                 360.0;
+      const glm::dvec3 na = corner_normal(wall, other_wall(wall.from, ending), wall.from);
+      const glm::dvec3 nb = corner_normal(wall, other_wall(wall.to, starting), wall.to);
+      const std::uint32_t a_top = wall_vertex(wall.from, options_.top_radius, na, ua, true);
+      const std::uint32_t a_bottom = wall_vertex(wall.from, options_.bottom_radius, na, ua, false);
+      const std::uint32_t b_top = wall_vertex(wall.to, options_.top_radius, nb, ub, true);
+      const std::uint32_t b_bottom = wall_vertex(wall.to, options_.bottom_radius, nb, ub, false);
+      wall_indices_.insert(wall_indices_.end(), {a_top, a_bottom, b_bottom, a_top, b_bottom, b_top});
+    }
+  }
+
+  // The wall's normal at its corner c: shared with the next wall round a gentle bend,
+  // always across the radius there.
+  glm::dvec3 corner_normal(const Wall& wall, const Wall* next, int c) const {
+    if (next == nullptr || glm::dot(wall.outward, next->outward) < kSmoothBendCosine) {
+      return wall.outward;
+    }
+    const glm::dvec3& d = directions_[static_cast<std::size_t>(c)];
+    const glm::dvec3 sum = wall.outward + next->outward;
+    return glm::normalize(sum - glm::dot(sum, d) * d);
+  }
+
+  // A wall corner: its own vertex, facing out to sea, in the rock's colour.
+  std::uint32_t wall_vertex(int c, double radius, const glm::dvec3& normal, double u, bool top) {
+    const glm::dvec3& d = directions_[static_cast<std::size_t>(c)];
+    mesh_.wall_colors.push_back(coast_rock_color(d, top));
+    return push_vertex(radius * d, normal, u, earth_uv(0.0, places_[static_cast<std::size_t>(c)].lat).y);
   }
 
   const TangentPlane& plane_;
@@ -262,6 +314,7 @@ class SlabWriter {
   std::vector<std::uint32_t> top_indices_;
   std::vector<std::uint32_t> bottom_indices_;
   std::vector<std::uint32_t> wall_indices_;
+  std::vector<Wall> walls_;
 };
 
 // Inserts every ring as a closed chain of constraints.

@@ -1,5 +1,7 @@
-// The data rules. Each check names the entry at fault in words a content
-// author can act on.
+// The data rules. The game's own readers (universe/) say whether the game
+// can read each entry; the checks here add what only the scenes, the broken
+// versions and the grid can tell. Each names the entry at fault in words a
+// content author can act on.
 #include "tools/levels/content_rules.h"
 
 #include <algorithm>
@@ -12,6 +14,9 @@
 #include "engine/scene/collision_shape_3d.h"
 #include "engine/scene/mesh_instance_3d.h"
 #include "tools/geo/body_regions.h"
+#include "universe/broken_descriptor.h"
+#include "universe/level_file.h"
+#include "universe/target_descriptor.h"
 
 namespace drift::tools {
 namespace {
@@ -60,70 +65,16 @@ bool is_rigid(const engine::Transform& t) {
   return glm::determinant(m) > 0;
 }
 
-void check_body_entry(const std::string& key, const engine::Value& value, bool fragment,
-                      std::vector<std::string>& problems) {
-  static const std::set<std::string> kKeys = {"positions", "fixed_position", "skip_random_rotation",
-                                              "tolerance", "focus_on_start"};
-  if (!value.is_dictionary()) {
-    problems.push_back(key + ": the entry is not a dictionary");
-    return;
-  }
-  for (const std::string& k : value.as_dictionary().keys()) {
-    if (!kKeys.contains(k)) {
-      problems.push_back(key + ": unknown key \"" + k + "\"");
-    }
-  }
-  if (value.has("fixed_position")) {
-    if (!fragment) {
-      problems.push_back(key + ": \"fixed_position\" is for fragments only");
-    }
-    if (!value.has("skip_random_rotation")) {
-      problems.push_back(key +
-                         ": a fixed fragment without \"skip_random_rotation\" is twisted off its target");
-    }
-  } else {
-    const engine::Value& positions = value.get("positions");
-    if (!positions.is_array() || positions.as_array().empty()) {
-      problems.push_back(key + ": \"positions\" is missing or empty");
-    } else {
-      for (std::size_t i = 0; i < positions.as_array().size(); ++i) {
-        const engine::Value& p = positions.as_array()[i];
-        const std::string where = key + ": position " + std::to_string(i + 1);
-        if (!p.is_transform()) {
-          problems.push_back(where + " is not a rigid transform");
-          continue;
-        }
-        if (!is_rigid(p.as_transform())) {
-          problems.push_back(where + " is not a rotation");
-        }
-        const double radius = glm::length(p.as_transform().origin);
-        if (radius < kMinRadius || radius > kMaxRadius) {
-          problems.push_back(where + " is off the globe");
-        }
-      }
-    }
-  }
-  if (value.has("tolerance") && !(value.get("tolerance").is_real() && value.get("tolerance").as_real() > 0)) {
-    problems.push_back(key + ": \"tolerance\" is not a positive real");
-  }
+// A name as the messages show it, the way the game's readers show theirs: "cuba".
+std::string in_quotes(std::string_view name) {
+  return "\"" + std::string(name) + "\"";
 }
 
-}  // namespace
-
-int broken_version_of(const engine::Value& value) {
-  if (value.is_int()) {
-    return value.as_int() > 0 ? static_cast<int>(value.as_int()) : 0;
-  }
-  if (value.is_text()) {
-    return number_after(value.as_text(), "");
-  }
-  return 0;
-}
-
-int scrambled_piece_count(const engine::Dictionary& broken, const BrokenCatalogue& catalogue) {
+// Pieces on the grid: the islands, the continents left whole and every fragment.
+int piece_count(const std::vector<std::pair<std::string, int>>& broken, const BrokenCatalogue& catalogue) {
   int count = static_cast<int>(kIslandNames.size() + kContinentNames.size());
   for (const auto& [continent, version] : broken) {
-    const auto it = catalogue.find({continent, broken_version_of(version)});
+    const auto it = catalogue.find({continent, version});
     if (it != catalogue.end()) {
       count += static_cast<int>(it->second.size()) - 1;
     }
@@ -131,69 +82,119 @@ int scrambled_piece_count(const engine::Dictionary& broken, const BrokenCatalogu
   return count;
 }
 
-std::vector<std::string> level_problems(const engine::Value& level, const BrokenCatalogue& catalogue) {
-  std::vector<std::string> problems;
-  if (!level.is_dictionary() || level.as_dictionary().empty()) {
-    return {"the level is not a dictionary of entries"};
+// What the game reads past but an author should hear of, and where a body's
+// starts lie: keys the game does not know, a fixed fragment that the load
+// would twist, starts that are no rotation or off the globe.
+void check_body_content(const std::string& key, const engine::Value& value, const LevelBody& body,
+                        std::vector<std::string>& problems) {
+  static const std::set<std::string> kKeys = {"positions", "fixed_position", "skip_random_rotation",
+                                              "tolerance", "focus_on_start"};
+  for (const std::string& k : value.as_dictionary().keys()) {
+    if (!kKeys.contains(k)) {
+      problems.push_back(in_quotes(key) + ": unknown key " + in_quotes(k));
+    }
   }
-  const engine::Dictionary& entries = level.as_dictionary();
-  const auto& [first_key, descriptor] = *entries.begin();
-  if (first_key != "descriptor") {
-    problems.push_back("the first entry is \"" + first_key + "\", not \"descriptor\"");
+  if (body.fixed_position && !body.skip_random_rotation) {
+    problems.push_back(in_quotes(key) +
+                       ": a fixed fragment without \"skip_random_rotation\" is twisted off its target");
+  }
+  for (std::size_t i = 0; i < body.positions.size(); ++i) {
+    const std::string where = in_quotes(key) + ": position " + std::to_string(i + 1);
+    if (!is_rigid(body.positions[i])) {
+      problems.push_back(where + " is not a rotation");
+    }
+    const double radius = glm::length(body.positions[i].origin);
+    if (radius < kMinRadius || radius > kMaxRadius) {
+      problems.push_back(where + " is off the globe");
+    }
+  }
+}
+
+}  // namespace
+
+int broken_version_of(const engine::Value& value) {
+  return broken_version(value).value_or(0);
+}
+
+int scrambled_piece_count(const engine::Dictionary& broken, const BrokenCatalogue& catalogue) {
+  std::vector<std::pair<std::string, int>> versions;
+  for (const auto& [continent, version] : broken) {
+    versions.emplace_back(continent, broken_version_of(version));
+  }
+  return piece_count(versions, catalogue);
+}
+
+std::vector<std::string> level_problems(const engine::Value& level, const BrokenCatalogue& catalogue) {
+  if (!level.is_dictionary() || level.as_dictionary().empty()) {
+    return {read_level(level).error().message()};
+  }
+  // The game's readers find what the game could not set up, entry by entry;
+  // what is left here is what the content must hold besides.
+  std::vector<std::string> problems;
+  std::optional<LevelDescriptor> descriptor;
+  std::string descriptor_key;
+  std::vector<std::pair<const engine::Dictionary::Entry*, LevelBody>> bodies;
+  std::size_t index = 0;
+  for (const engine::Dictionary::Entry& entry : level.as_dictionary()) {
+    const auto& [key, value] = entry;
+    if (auto place = check_level_entry_place(index++, key); !place) {
+      problems.push_back(place.error().message());
+    }
+    if (is_descriptor_key(key)) {
+      if (descriptor_key.empty()) {
+        descriptor_key = key;
+        auto read = read_level_descriptor(key, value);
+        if (read) {
+          descriptor = std::move(read).value();
+        } else {
+          problems.push_back(read.error().message());
+        }
+      }
+      continue;
+    }
+    auto body = read_level_body(key, value);
+    if (body) {
+      bodies.emplace_back(&entry, std::move(body).value());
+    } else {
+      problems.push_back(body.error().message());
+    }
+  }
+  // The puzzle list must find the same descriptor the set-up takes.
+  if (!descriptor_key.empty() && descriptor_key != kListDescriptorKey) {
+    if (auto list = find_list_descriptor(level); !list) {
+      problems.push_back("for the puzzle list: " + list.error().message());
+    }
   }
 
-  std::string difficulty;
   std::map<std::string, int> broken;  // continent → version
-  if (!descriptor.is_dictionary()) {
-    problems.push_back("descriptor: not a dictionary");
-  } else {
-    static const std::set<std::string> kDifficulties = {"0", "1", "2", "3"};
-    const engine::Value& d = descriptor.get("difficulty");
-    if (!d.is_text() || !kDifficulties.contains(d.as_text())) {
-      problems.push_back("descriptor: \"difficulty\" is not the text \"0\", \"1\", \"2\" or \"3\"");
-    } else {
-      difficulty = d.as_text();
+  if (descriptor) {
+    const std::string where = in_quotes(descriptor_key) + ": ";
+    if (descriptor->description.empty()) {
+      problems.push_back(where + "\"description\" is empty");
     }
-    const engine::Value& text = descriptor.get("description");
-    if (!text.is_text() || text.as_text().empty()) {
-      problems.push_back("descriptor: \"description\" is missing");
-    }
-    const engine::Value& b = descriptor.get("broken");
-    if (descriptor.has("broken") && !b.is_dictionary()) {
-      problems.push_back("descriptor: \"broken\" is not a dictionary");
-    }
-    for (const auto& [continent, version] : b.as_dictionary()) {
-      const int v = broken_version_of(version);
-      if (!is_continent(continent)) {
-        problems.push_back("descriptor: \"broken\" names " + continent + ", no continent");
-      } else if (v == 0) {
-        problems.push_back("descriptor: the version of " + continent + " is no whole number");
-      } else if (!catalogue.contains({continent, v})) {
-        problems.push_back("descriptor: " + continent + " has no broken version " + std::to_string(v));
+    for (const auto& [continent, version] : descriptor->broken) {
+      if (!catalogue.contains({continent, version})) {
+        problems.push_back(where + in_quotes(continent) + " has no broken version " +
+                           std::to_string(version));
       } else {
-        broken[continent] = v;
+        broken[continent] = version;
       }
     }
-    if (difficulty == "3") {
-      if (b.as_dictionary().empty()) {
-        problems.push_back("descriptor: a hard level needs \"broken\"");
+    if (descriptor->hard()) {
+      if (descriptor->broken.empty()) {
+        problems.push_back(where + "a hard level needs \"broken\" to name a continent");
       }
-      const int pieces = scrambled_piece_count(b.as_dictionary(), catalogue);
+      const int pieces = piece_count(descriptor->broken, catalogue);
       if (pieces > kScrambleGridPoints) {
-        problems.push_back("descriptor: " + std::to_string(pieces) + " pieces for " +
+        problems.push_back(where + std::to_string(pieces) + " pieces for " +
                            std::to_string(kScrambleGridPoints) + " grid points");
       }
     }
   }
 
   int displaced = 0;
-  for (auto it = std::next(entries.begin()); it != entries.end(); ++it) {
-    const std::string& key = it->first;
-    if (key.starts_with("descriptor")) {
-      problems.push_back(key + ": a second descriptor entry");
-      continue;
-    }
-    bool fragment = false;
+  for (const auto& [entry, body] : bodies) {
+    const std::string& key = entry->first;
     if (const std::size_t infix = key.find(kFragmentInfix); infix != std::string::npos) {
       const std::string continent = key.substr(0, infix);
       const std::string mesh = key.substr(infix + kFragmentInfix.size());
@@ -201,25 +202,22 @@ std::vector<std::string> level_problems(const engine::Value& level, const Broken
       const std::vector<std::string>* meshes =
           b == broken.end() ? nullptr : &catalogue.at({continent, b->second});
       if (!meshes || std::find(meshes->begin(), meshes->end(), mesh) == meshes->end()) {
-        problems.push_back(key + ": no such fragment once the level's continents are broken");
+        problems.push_back(in_quotes(key) + ": no such fragment once the level's continents are broken");
         continue;
       }
-      fragment = true;
     } else if (is_continent(key)) {
       if (broken.contains(key)) {
-        problems.push_back(key + ": the level breaks it, so no whole body bears the name");
+        problems.push_back(in_quotes(key) + ": the level breaks it, so no whole body bears the name");
         continue;
       }
     } else if (!is_island(key)) {
-      problems.push_back(key + ": no body bears the name");
+      problems.push_back(in_quotes(key) + ": no body bears the name");
       continue;
     }
-    check_body_entry(key, it->second, fragment, problems);
-    if (it->second.has("positions")) {
-      ++displaced;
-    }
+    check_body_content(key, entry->second, body, problems);
+    displaced += !body.fixed_position;
   }
-  if (!difficulty.empty() && difficulty != "3" && displaced == 0) {
+  if (descriptor && !descriptor->hard() && displaced == 0) {
     problems.push_back("the level displaces no body, so there is nothing to solve");
   }
   return problems;
@@ -227,10 +225,10 @@ std::vector<std::string> level_problems(const engine::Value& level, const Broken
 
 std::vector<std::string> broken_descriptor_problems(const engine::Value& descriptor,
                                                     const engine::Node& broken_root) {
-  std::vector<std::string> problems;
   if (!descriptor.is_dictionary() || descriptor.as_dictionary().empty()) {
-    return {"not a dictionary of records"};
+    return {read_broken_descriptor(descriptor).error().message()};
   }
+  std::vector<std::string> problems;
   const engine::Dictionary& records = descriptor.as_dictionary();
 
   // The scene's fragment meshes and shapes.
@@ -244,7 +242,7 @@ std::vector<std::string> broken_descriptor_problems(const engine::Value& descrip
     } else if (const auto* shape = dynamic_cast<const engine::CollisionShape3D*>(child)) {
       const int n = number_after(shape->name(), kShapePrefix);
       if (n == 0) {
-        problems.push_back(shape->name() + ": a collision shape not named CollisionShape<n>");
+        problems.push_back(in_quotes(shape->name()) + ": a collision shape not named CollisionShape<n>");
       } else {
         shapes[n] = shape;
       }
@@ -252,71 +250,47 @@ std::vector<std::string> broken_descriptor_problems(const engine::Value& descrip
   }
   for (const auto& [name, mesh] : meshes) {
     if (!records.has(name)) {
-      problems.push_back(name + ": the scene's mesh has no record");
+      problems.push_back(in_quotes(name) + ": the scene's mesh has no record");
     }
   }
 
-  int next = 1;
-  for (const auto& [name, record] : records) {
+  // The shape that should open the next range; unknown after a record the game could not read.
+  std::optional<int> next = 1;
+  for (const auto& [name, value] : records) {
     if (!meshes.contains(name)) {
-      problems.push_back(name + ": no \"Sphere\" mesh of the scene bears the name");
+      problems.push_back(in_quotes(name) + ": no \"Sphere\" mesh of the scene bears the name");
     }
-    if (!record.is_dictionary()) {
-      problems.push_back(name + ": the record is not a dictionary");
+    auto read = read_fragment_record(name, value, records);
+    if (!read) {
+      problems.push_back(read.error().message());
+      next.reset();
       continue;
     }
-    if (!record.get("mass").is_real() || record.get("mass").as_real() <= 0) {
-      problems.push_back(name + ": \"mass\" is not a positive real");
-    }
-    const engine::Value& from = record.get("shape_from");
-    const engine::Value& to = record.get("shape_to");
-    if (!from.is_int() || !to.is_int()) {
-      problems.push_back(name + ": \"shape_from\" and \"shape_to\" must be whole numbers");
-      continue;
-    }
-    if (from.as_int() != next || to.as_int() < from.as_int() - 1) {
-      problems.push_back(name + ": shapes " + std::to_string(from.as_int()) + " to " +
-                         std::to_string(to.as_int()) + " do not follow on from shape " +
-                         std::to_string(next - 1));
+    const FragmentRecord& record = read.value();
+    if (next && record.shape_from != *next) {
+      problems.push_back(in_quotes(name) + ": shapes " + std::to_string(record.shape_from) + " to " +
+                         std::to_string(record.shape_to) + " do not follow on from shape " +
+                         std::to_string(*next - 1));
     }
     const auto mesh = meshes.find(name);
-    for (std::int64_t n = from.as_int(); n <= to.as_int(); ++n) {
-      const auto shape = shapes.find(static_cast<int>(n));
+    for (int n = record.shape_from; n <= record.shape_to; ++n) {
+      const auto shape = shapes.find(n);
       if (shape == shapes.end()) {
-        problems.push_back(name + ": the scene has no CollisionShape" + std::to_string(n));
+        problems.push_back(in_quotes(name) + ": the scene has no CollisionShape" + std::to_string(n));
       } else if (mesh != meshes.end() &&
                  glm::length(shape->second->position() - mesh->second->position()) > 1e-4) {
-        problems.push_back(name + ": CollisionShape" + std::to_string(n) + " is not at its mesh's position");
+        problems.push_back(in_quotes(name) + ": CollisionShape" + std::to_string(n) +
+                           " is not at its mesh's position");
       }
     }
-    next = static_cast<int>(std::max(to.as_int(), from.as_int() - 1)) + 1;
-
-    if (record.has("tolerances")) {
-      const engine::Value& list = record.get("tolerances");
-      if (!list.is_array()) {
-        problems.push_back(name + ": \"tolerances\" is not an array");
-      }
-      for (const engine::Value& t : list.as_array()) {
-        if (!t.get("value").is_real() || t.get("value").as_real() <= 0) {
-          problems.push_back(name + ": a special tolerance without a positive real \"value\"");
-        }
-        if (!t.get("dependent_on").is_array()) {
-          problems.push_back(name + ": a special tolerance without \"dependent_on\"");
-        }
-        for (const engine::Value& other : t.get("dependent_on").as_array()) {
-          if (!other.is_text() || !records.has(other.as_text())) {
-            problems.push_back(name + ": a special tolerance depends on a mesh the version lacks");
-          }
-        }
-      }
-    }
+    next = record.shape_to + 1;
   }
   const int shape_count = shapes.empty() ? 0 : shapes.rbegin()->first;
   if (static_cast<int>(shapes.size()) != shape_count) {
     problems.push_back("the scene's shape numbers have gaps");
   }
-  if (next - 1 != shape_count) {
-    problems.push_back("the records cover shapes 1 to " + std::to_string(next - 1) + " of the scene's " +
+  if (next && *next - 1 != shape_count) {
+    problems.push_back("the records cover shapes 1 to " + std::to_string(*next - 1) + " of the scene's " +
                        std::to_string(shape_count));
   }
   return problems;
@@ -324,21 +298,23 @@ std::vector<std::string> broken_descriptor_problems(const engine::Value& descrip
 
 std::vector<std::string> target_descriptor_problems(const engine::Value& targets,
                                                     const engine::Node& broken_root) {
-  std::vector<std::string> problems;
   if (!targets.is_dictionary()) {
-    return {"not a dictionary"};
+    return {read_target_descriptor(targets).error().message()};
   }
+  std::vector<std::string> problems;
   const engine::Dictionary& entries = targets.as_dictionary();
+  TargetDescriptor read;
+  for (const auto& [key, value] : entries) {
+    if (auto entry = read_target_entry(key, value, read); !entry) {
+      problems.push_back(entry.error().message());
+    }
+  }
+  // Every part of the scene the game moves on a snap, each where the reader puts it.
   std::set<std::string> known;
-  const auto want = [&](const std::string& name, bool point, bool required) {
+  const auto want = [&](const std::string& name, bool required) {
     known.insert(name);
-    const engine::Value* v = entries.find(name);
-    if (!v) {
-      if (required) {
-        problems.push_back(name + ": missing");
-      }
-    } else if (point ? !v->is_vec3() : !v->is_transform()) {
-      problems.push_back(name + (point ? ": not a 3D point" : ": not a rigid transform"));
+    if (required && !entries.has(name)) {
+      problems.push_back(in_quotes(name) + ": missing");
     }
   };
   for (std::size_t i = 0; i < broken_root.child_count(); ++i) {
@@ -348,19 +324,25 @@ std::vector<std::string> target_descriptor_problems(const engine::Value& targets
     }
     const bool fragment =
         child->name().starts_with("Sphere") && dynamic_cast<const engine::MeshInstance3D*>(child);
-    want(child->name(), false, fragment);
+    want(child->name(), fragment);
     if (!fragment) {
       continue;
     }
     for (std::size_t k = 0; k < child->child_count(); ++k) {
-      if (child->child(k)->name().starts_with("pin")) {
-        want(child->child(k)->name(), true, true);
+      const std::string& pin = child->child(k)->name();
+      if (!pin.starts_with("pin")) {
+        continue;
       }
+      if (!is_pin_name(pin)) {
+        problems.push_back(in_quotes(pin) + ": a pin of " + in_quotes(child->name()) +
+                           " not named \"pin\" and a number");
+      }
+      want(pin, true);
     }
   }
   for (const std::string& key : entries.keys()) {
     if (!known.contains(key)) {
-      problems.push_back(key + ": no part of the scene bears the name");
+      problems.push_back(in_quotes(key) + ": no part of the scene bears the name");
     }
   }
   return problems;

@@ -39,8 +39,7 @@ double body_mass(const Body& body) {
   return body.continent ? continent_mass(area) : island_mass(area);
 }
 
-BodyGeometry make_body_geometry(const Body& body, const SlabMesh& slab,
-                                const std::shared_ptr<engine::Material>& land) {
+BodyGeometry make_body_geometry(const Body& body, const SlabMesh& slab, const SlabMaterials& materials) {
   BodyGeometry out;
   out.name = body.name;
   out.continent = body.continent;
@@ -49,7 +48,7 @@ BodyGeometry make_body_geometry(const Body& body, const SlabMesh& slab,
   // The frame's origin is the slab's, so the mesh node lands at the body's origin.
   const std::unique_ptr<engine::MeshInstance3D> local = make_slab_node_in_frame(slab, out.frame);
   out.mesh = local->mesh();
-  out.mesh->surface_set_material(0, land);
+  set_slab_materials(*out.mesh, materials);
   out.hulls = decompose_convex(*out.mesh);
   if (out.hulls.empty()) {
     engine::log_warning("tools", "world scenes: body ", body.name, " gave no convex shape");

@@ -16,6 +16,7 @@
 #include "engine/scene/rigid_body_3d.h"
 #include "tools/geo/bodies.h"
 #include "tools/geo/slab_mesh.h"
+#include "tools/geo/slab_node.h"
 
 namespace drift::tools {
 
@@ -25,7 +26,7 @@ struct BodyGeometry {
   bool continent = false;
   engine::Transform frame;
   double mass = 1.0;
-  // The slab in the frame's axes about the body's origin, drawn with the land material.
+  // The slab in the frame's axes about the body's origin, drawn with the land and rock materials.
   std::shared_ptr<engine::ArrayMesh> mesh;
   // Convex pieces in the body's frame, in decomposition order.
   std::vector<std::vector<engine::Vec3>> hulls;
@@ -40,8 +41,7 @@ double body_mass(const Body& body);
 
 // The body's frame, mass, mesh and hulls. The hulls come empty (after one printed line
 // naming the body) when the slab cannot be decomposed.
-BodyGeometry make_body_geometry(const Body& body, const SlabMesh& slab,
-                                const std::shared_ptr<engine::Material>& land);
+BodyGeometry make_body_geometry(const Body& body, const SlabMesh& slab, const SlabMaterials& materials);
 
 // The body node: named by the body, at its frame, rigid, friction 1, with the mesh node
 // "<name>_mesh" first and then "CollisionShape1", "CollisionShape2"... (each placed at

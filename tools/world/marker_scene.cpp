@@ -24,22 +24,35 @@ std::shared_ptr<engine::ArrayMesh> make_ghost_mesh(const engine::ArrayMesh& slab
                                                    const std::shared_ptr<engine::Material>& material) {
   auto ghost = std::make_shared<engine::ArrayMesh>();
   ghost->set_name(slab.name() + "_marker");
+  // One surface for the slab's land and walls together, so the marker material on the
+  // first surface covers the whole ghost. Its colours are its own; it needs no uvs.
+  engine::MeshSurface merged;
   for (int s = 0; s < slab.surface_count(); ++s) {
-    engine::MeshSurface surface = slab.surface(s);
-    surface.colors.assign(surface.positions.size(), glm::vec4(0.0f));
+    const engine::MeshSurface& surface = slab.surface(s);
+    if (surface.primitive != engine::PrimitiveType::Triangles) {
+      continue;
+    }
+    const auto base = static_cast<std::uint32_t>(merged.positions.size());
     for (std::size_t i = 0; i < surface.positions.size(); ++i) {
       const glm::dvec3 radial = glm::normalize(glm::dvec3(surface.positions[i]) - globe_centre);
+      const glm::vec3 normal = surface.normals.empty() ? glm::vec3(radial) : surface.normals[i];
       // The walls are the coast; the top keeps one colour, since a small island's top
       // has no vertex off the coast to fade a rim into.
-      const bool rim = !surface.normals.empty() && is_wall(surface.normals[i], radial);
-      const engine::LinearColor c = rim ? kGhostRimColor : kGhostColor;
-      surface.colors[i] = glm::vec4(c.r, c.g, c.b, c.a);
-      surface.positions[i] = glm::vec3(glm::dvec3(surface.positions[i]) + kGhostLift * radial);
+      const engine::LinearColor c = is_wall(normal, radial) ? kGhostRimColor : kGhostColor;
+      merged.positions.emplace_back(glm::dvec3(surface.positions[i]) + kGhostLift * radial);
+      merged.normals.push_back(normal);
+      merged.colors.emplace_back(c.r, c.g, c.b, c.a);
     }
-    surface.material = material;
-    surface.name = ghost->name();
-    ghost->add_surface(std::move(surface));
+    // A surface without indices is a list of triangles in vertex order.
+    const std::size_t corners = surface.indices.empty() ? surface.positions.size() : surface.indices.size();
+    for (std::size_t i = 0; i < corners; ++i) {
+      merged.indices.push_back(
+          base + (surface.indices.empty() ? static_cast<std::uint32_t>(i) : surface.indices[i]));
+    }
   }
+  merged.material = material;
+  merged.name = ghost->name();
+  ghost->add_surface(std::move(merged));
   return ghost;
 }
 

@@ -17,7 +17,8 @@ namespace drift::tools {
 // so it shows over the piece lying in it and never fights the ocean for depth.
 inline constexpr double kGhostLift = 0.03;
 
-// The ghost of a slab given in its body's frame, whose globe centre lies at globe_centre.
+// The ghost of a slab given in its body's frame, whose globe centre lies at globe_centre: one
+// surface holding every triangle surface of the slab (land and walls), with the material.
 std::shared_ptr<engine::ArrayMesh> make_ghost_mesh(const engine::ArrayMesh& slab, engine::Vec3 globe_centre,
                                                    const std::shared_ptr<engine::Material>& material);
 

@@ -1,6 +1,7 @@
 // The world scene's nodes. Needs engine/scene.
 #include "tools/world/universe_scene.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -58,8 +59,11 @@ engine::MeshInstance3D* add_sphere(engine::Node& parent, const std::string& name
 // markers it carries.
 void add_camera_rig(engine::Node3D& earth) {
   auto* target = earth.make_child<engine::Node3D>("camera_target");
+  target->set_rotation(engine::Vec3(0.0, glm::radians(kInitialPivotTurnDegrees), 0.0));
   auto* camera = target->make_child<engine::Camera3D>("camera_int");
-  camera->set_position(engine::Vec3(0.0, 0.0, kCameraDistance));
+  const double azimuth = glm::radians(kInitialCameraAzimuthDegrees);
+  const engine::Vec3 from(std::sin(azimuth), 0.0, std::cos(azimuth));
+  camera->set_transform(engine::Transform(engine::Basis::looking_at(-from), kInitialCameraDistance * from));
   camera->set_fov(65.0);
   camera->set_near(0.1);
   camera->set_far(500.0);

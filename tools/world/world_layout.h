@@ -5,7 +5,7 @@
 // Camera distance: a selected piece lies near radius 10 and the camera
 // follows camera_pointer, which the piece puts at its position times the
 // camera factor (2.2 on desktop), so pushes happen with the camera 22 from
-// the centre. The scene's own camera starts at that same distance.
+// the centre. The scene's own camera starts elsewhere (below).
 //
 // Marker depth: a push is the converted position P of a marker after the
 // piece's layout, (1 + k)(S + m(S − C)), and the conversion doubles the
@@ -29,6 +29,20 @@ inline constexpr double kCloudsRadius = 10.6;
 inline constexpr double kDesktopCameraFactor = 2.2;
 inline constexpr double kDesktopMarkerSpread = 1.2;
 inline constexpr double kCameraDistance = kDesktopCameraFactor * kGlobeRadius;
+
+// Where camera_int starts in its pivot, chosen for the opening: the start-up
+// moves the camera by the platform's initial factor (-2.4 on the desktop,
+// 0.75 on phones) times its offset to the pivot, taken along the camera's own
+// axes, and the globe then eases it by a decaying tenth of its offset, again
+// along its own axes, aiming it at the centre each tick. Straight out on +z
+// the desktop would fly off to 75 and drift out further while a phone would
+// start inside the globe (5.5). From 26 at 135° about y both move sideways
+// and glide in within half a second: the desktop from 48 to 31, a phone from
+// 42 to 25, each ending with the whole globe in view. The pivot is turned so
+// that the view they end in faces Africa and Europe.
+inline constexpr double kInitialCameraDistance = 26.0;
+inline constexpr double kInitialCameraAzimuthDegrees = 135.0;
+inline constexpr double kInitialPivotTurnDegrees = -165.0;
 
 // The depth in the camera's frame at which a marker's push runs across the view.
 constexpr double direction_marker_depth(double camera_distance, double spread) {

@@ -16,15 +16,28 @@ void bind_built_texture(const std::shared_ptr<engine::Material>& material, std::
     engine::log_error("tools", "world scenes: ", bound.error().message());
 }
 
-}  // namespace
-
-std::shared_ptr<engine::StandardMaterial3D> make_land_material() {
+std::shared_ptr<engine::StandardMaterial3D> land_material() {
   auto m = std::make_shared<engine::StandardMaterial3D>();
   m->set_name("earth");
   // Land is matte; the ocean carries the highlight.
   m->set_specular(0.1);
   bind_built_texture(m, "earth.jpg");
   return m;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::StandardMaterial3D> make_rock_material() {
+  auto m = std::make_shared<engine::StandardMaterial3D>();
+  m->set_name("rock");
+  // The colour is the walls' own, per vertex; the light and the walls' normals shade it.
+  m->set_vertex_color_use_as_albedo(true);
+  m->set_specular(0.05);
+  return m;
+}
+
+SlabMaterials make_slab_materials() {
+  return {land_material(), make_rock_material()};
 }
 
 namespace {
@@ -66,7 +79,7 @@ std::shared_ptr<engine::StandardMaterial3D> ghost_material() {
 }  // namespace
 
 WorldMaterials make_world_materials() {
-  return {make_land_material(), ocean_material(), clouds_material(), ghost_material()};
+  return {land_material(), make_rock_material(), ocean_material(), clouds_material(), ghost_material()};
 }
 
 }  // namespace drift::tools

@@ -6,6 +6,7 @@
 
 #include "engine/assets/scene_file.h"
 #include "engine/core/log.h"
+#include "engine/scene/node_3d.h"
 #include "tools/world/body_node.h"
 #include "tools/world/marker_scene.h"
 #include "tools/world/universe_scene.h"
@@ -44,7 +45,7 @@ bool build_world_scenes(const Geography& geography, const std::filesystem::path&
   std::vector<BodyGeometry> bodies;
   bodies.reserve(geography.bodies.size());
   for (std::size_t i = 0; i < geography.bodies.size(); ++i) {
-    bodies.push_back(make_body_geometry(geography.bodies[i], geography.meshes[i], materials.land));
+    bodies.push_back(make_body_geometry(geography.bodies[i], geography.meshes[i], materials.slab()));
     if (bodies.back().hulls.empty()) {
       return false;
     }
@@ -67,7 +68,16 @@ bool build_world_scenes(const Geography& geography, const std::filesystem::path&
   }
 
   const UniverseScene universe = make_universe_scene(bodies, materials);
-  return save(*universe.root, content_dir / "universe" / "universe.glb", universe.extras);
+  return save(*universe.root, content_dir / "universe" / "universe.glb", universe.extras) &&
+         build_loading_scene(content_dir);
+}
+
+bool build_loading_scene(const std::filesystem::path& content_dir) {
+  // One node: the game's loading overlay behaviour draws itself.
+  const engine::Node3D root("LoadingScene");
+  engine::NodeMetaTable extras;
+  extras["."].set("behaviour", "LoadingScene");
+  return save(root, content_dir / "ui" / "LoadingScene.glb", extras);
 }
 
 }  // namespace drift::tools

@@ -3,6 +3,7 @@
 //   continents/<c>/<c>.glb     each continent whole, for rebuilding a completed one
 //   universe/universe.glb      the world scene with every body at its real place
 //   continent_markers/<b>.glb  the ghost marker of every continent and island
+//   ui/LoadingScene.glb        the loading overlay of a new game
 // The same geography gives the same bytes. Needs the geography, tools/broken,
 // tools/generator and engine/assets.
 #pragma once
@@ -21,5 +22,8 @@ bool build_world_scenes(const Geography& geography, const std::filesystem::path&
 // them reads the generated images, and draws the broken versions with the same land.
 bool build_world_scenes(const Geography& geography, const std::filesystem::path& content_dir,
                         const WorldMaterials& materials);
+
+// The loading overlay a new game shows, ui/LoadingScene: a node naming its behaviour.
+bool build_loading_scene(const std::filesystem::path& content_dir);
 
 }  // namespace drift::tools
