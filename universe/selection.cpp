@@ -28,6 +28,8 @@ constexpr std::string_view kTutorialFragment = "south_america_fragment_Sphere001
 constexpr double kTutorialLabel3Seconds = 10.0;
 constexpr std::size_t kMonitoredFragments = 3;
 constexpr int kReportedContacts = 100;
+// The body whose marker scene's material every ghost marker is drawn in.
+constexpr std::string_view kMarkerMaterialBody = "africa";
 
 struct DirectionMarkerPath {
   const char* key;
@@ -201,8 +203,10 @@ void Universe::prepareContinentMarkers() {
     }
     std::unique_ptr<Marker> marker = as_marker(root->remove_child(first));
     marker->set_name(body + std::string(kMarkerSuffix));
-    // Every marker scene carries the one ghost material; the first found serves all.
-    if (!marker_material && marker->mesh() && marker->mesh()->surface_count() > 0)
+    // Every marker scene carries its own copy of the ghost material; africa's,
+    // which the start-up's iOS fix adjusts, draws them all (the first found without it).
+    if ((!marker_material || body == kMarkerMaterialBody) && marker->mesh() &&
+        marker->mesh()->surface_count() > 0)
       marker_material = marker->mesh()->surface_get_material(0);
     continent_markers[body] = std::move(marker);
   }

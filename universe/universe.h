@@ -208,8 +208,8 @@ class Universe : public engine::Node3D {
   int tutorial_label = 1;
   // The whole-body ghost markers by body name, kept here while out of the world.
   std::map<std::string, std::unique_ptr<Marker>> continent_markers;
-  // The one ghost material every marker is drawn in (the marker scenes carry
-  // it); set by prepareContinentMarkers, null before.
+  // The one ghost material every marker is drawn in: africa's marker scene's
+  // (the one the iOS fix adjusts); set by prepareContinentMarkers, null before.
   std::shared_ptr<engine::Material> marker_material;
   std::vector<std::pair<std::string, engine::Node3D*>> direction_markers;
   std::vector<std::pair<std::string, engine::Vec3>> direction_markers_starting_positions;

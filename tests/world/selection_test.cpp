@@ -211,7 +211,9 @@ TEST_F(SelectionTest, WholeBodyGhostMarkersTakeTheirRecordedPoseAndReturnEveryPu
   Universe* world = loaded_world();
   ASSERT_NE(world, nullptr);
   EXPECT_EQ(world->continent_markers.size(), kContinents.size() + kIslands.size());
+  // The africa scene's material, the one the start-up's iOS fix adjusts, draws every marker.
   ASSERT_NE(world->marker_material, nullptr);
+  EXPECT_EQ(world->marker_material, world->continent_markers.at("africa")->mesh()->surface_get_material(0));
   // A pose whose transform and rotation disagree, and a mesh at 1.5 scale, tell the sources apart.
   const engine::Transform placed(engine::Basis::from_euler(Vec3(0.2, 0.1, 0.0)), Vec3(1.0, 9.0, 2.0));
   const Vec3 turned(0.4, -1.1, 0.25);
