@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     drift::add_singletons(tree);
     if (options.smoke) {
       drift::add_smoke_scene(tree);
-    } else if (!drift::add_world(tree)) {
+    } else if (!drift::add_world(tree, options.edit_puzzle)) {
       tree.quit(1);
     }
     limit_ticks(tree, options);

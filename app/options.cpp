@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <functional>
+#include <limits>
 
 namespace drift {
 namespace {
@@ -116,6 +117,17 @@ const std::vector<OptionSpec>& option_table() {
          o.smoke = true;
          return std::string();
        }},
+      {"--edit-puzzle", "N",
+       "author level N: a right click on the globe records the selected piece's placement, "
+       "accept saves data/levels/level_N.res",
+       [](Options& o, const std::string& v) {
+         int level = 0;
+         if (!read_number<int>(v, 1, std::numeric_limits<int>::max(), level)) {
+           return "--edit-puzzle takes a level number (1 or more), not '" + v + "'";
+         }
+         o.edit_puzzle = level;
+         return std::string();
+       }},
       {"--version", nullptr, "print the game's version and quit",
        [](Options& o, const std::string&) {
          o.version = true;
@@ -163,6 +175,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     parsed.error = "--at goes with --screenshot FILE";
   } else if (!parsed.options.screenshot.empty() && parsed.options.headless) {
     parsed.error = "--screenshot needs a window; leave out --headless";
+  } else if (parsed.options.edit_puzzle && parsed.options.smoke) {
+    parsed.error = "--edit-puzzle edits the game's world; leave out --smoke";
   }
   return parsed;
 }

@@ -22,6 +22,8 @@ struct Options {
   std::string screenshot;
   std::optional<double> screenshot_at;
   bool smoke = false;
+  // The author's edit mode for this level (recording placements into its file).
+  std::optional<int> edit_puzzle;
   bool version = false;
   bool help = false;
 };

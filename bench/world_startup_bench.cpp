@@ -4,7 +4,8 @@
 // worker loads the 56 scene assets; the longest of those frames is the
 // figure that matters for a smooth loading screen (target: none over one
 // 60 Hz frame, 16.7 ms). Counters: startup_ms (the start-up steps, until the
-// first frame), preload_ms (until preload_finished), longest_frame_ms, frames.
+// first frame), preload_ms (until preload_finished), longest_frame_ms with
+// its index and its physics ticks, frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,7 +46,7 @@ void BM_WorldStartupToPreloadFinished(benchmark::State& state) {
                                          ("drift_bench_startup_" + std::to_string(std::random_device{}()));
   engine::set_user_data_dir(user_dir);
   engine::PrintCapture quiet;
-  double startup_ms = 0, preload_ms = 0, longest_ms = 0, frames = 0;
+  double startup_ms = 0, preload_ms = 0, longest_ms = 0, frames = 0, longest_at = 0, longest_ticks = 0;
   for (auto _ : state) {
     engine::SceneTree tree(engine::Clock::Kind::Real);
     engine::BulletWorld physics;
@@ -67,9 +68,15 @@ void BM_WorldStartupToPreloadFinished(benchmark::State& state) {
     Clock::time_point last = Clock::now();
     while (!world->preload_finished) {
       const Clock::time_point frame_start = Clock::now();
+      const std::uint64_t ticks_before = tree.physics_frames();
       tree.frame(std::chrono::duration<double>(frame_start - last).count());
       last = frame_start;
-      longest_ms = std::max(longest_ms, ms_since(frame_start));
+      const double took = ms_since(frame_start);
+      if (took > longest_ms) {
+        longest_ms = took;
+        longest_at = frames;
+        longest_ticks = static_cast<double>(tree.physics_frames() - ticks_before);
+      }
       frames += 1;
       // A display would wait for the next refresh here.
       std::this_thread::sleep_until(frame_start + std::chrono::microseconds(16667));
@@ -81,6 +88,9 @@ void BM_WorldStartupToPreloadFinished(benchmark::State& state) {
   state.counters["preload_ms"] = preload_ms;
   state.counters["longest_frame_ms"] = longest_ms;
   state.counters["frames"] = frames;
+  // Which frame was the longest (0 the first), and how many physics ticks it ran.
+  state.counters["longest_frame_index"] = longest_at;
+  state.counters["longest_frame_ticks"] = longest_ticks;
   engine::reset_engine_context();
 }
 BENCHMARK(BM_WorldStartupToPreloadFinished)->Unit(benchmark::kMillisecond)->Iterations(3);

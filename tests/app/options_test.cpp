@@ -27,6 +27,8 @@ TEST(Options, UnderstoodLines) {
   EXPECT_EQ(w.options.screenshot, "a.png");
   EXPECT_EQ(w.options.screenshot_at, 2.5);
   EXPECT_TRUE(w.options.smoke);
+  EXPECT_FALSE(w.options.edit_puzzle);
+  EXPECT_EQ(parse_options({"--edit-puzzle", "22"}).options.edit_puzzle, 22);
   EXPECT_TRUE(parse_options({"--version"}).options.version);
   EXPECT_TRUE(parse_options({"--help"}).options.help);
 }
@@ -49,7 +51,11 @@ TEST(Options, BadLinesSayWhyInOneLine) {
              "--window takes a size such as 1280x720 (at least 320x240), not '100x100'"},
         Case{{"--at", "-1", "--screenshot", "a.png"}, "--at takes a number of seconds, not '-1'"},
         Case{{"--at", "2"}, "--at goes with --screenshot FILE"},
-        Case{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; leave out --headless"}}) {
+        Case{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; leave out --headless"},
+        Case{{"--edit-puzzle"}, "--edit-puzzle needs a value: N"},
+        Case{{"--edit-puzzle", "0"}, "--edit-puzzle takes a level number (1 or more), not '0'"},
+        Case{{"--edit-puzzle", "2.5"}, "--edit-puzzle takes a level number (1 or more), not '2.5'"},
+        Case{{"--edit-puzzle", "3", "--smoke"}, "--edit-puzzle edits the game's world; leave out --smoke"}}) {
     const ParsedOptions p = parse_options(c.args);
     EXPECT_EQ(p.error, c.reason);
     EXPECT_EQ(p.error.find('\n'), std::string::npos);
@@ -60,7 +66,7 @@ TEST(Options, HelpListsEveryOption) {
   const std::string help = options_help();
   for (const char* name :
        {"--headless", "--platform", "--user-dir", "--content", "--seed", "--ticks", "--window",
-        "--fullscreen", "--screenshot", "--at", "--smoke", "--version", "--help"}) {
+        "--fullscreen", "--screenshot", "--at", "--smoke", "--edit-puzzle", "--version", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }
