@@ -27,6 +27,7 @@ TEST(Options, UnderstoodLines) {
   EXPECT_EQ(w.options.screenshot, "a.png");
   EXPECT_EQ(w.options.screenshot_at, 2.5);
   EXPECT_TRUE(w.options.smoke);
+  EXPECT_EQ(parse_options({"--script", "steps.txt"}).options.script, "steps.txt");
   EXPECT_TRUE(parse_options({"--version"}).options.version);
   EXPECT_TRUE(parse_options({"--help"}).options.help);
 }
@@ -44,6 +45,7 @@ TEST(Options, BadLinesSayWhyInOneLine) {
         Case{{"--seed", "1.5"}, "--seed takes a whole number, not '1.5'"},
         Case{{"--platform", "Windows"}, "--platform takes Linux, Android or iOS, not 'Windows'"},
         Case{{"--user-dir", ""}, "--user-dir needs a folder"},
+        Case{{"--script", ""}, "--script needs a file name"},
         Case{{"--window", "big"}, "--window takes a size such as 1280x720 (at least 320x240), not 'big'"},
         Case{{"--window", "100x100"},
              "--window takes a size such as 1280x720 (at least 320x240), not '100x100'"},
@@ -60,7 +62,7 @@ TEST(Options, HelpListsEveryOption) {
   const std::string help = options_help();
   for (const char* name :
        {"--headless", "--platform", "--user-dir", "--content", "--seed", "--ticks", "--window",
-        "--fullscreen", "--screenshot", "--at", "--smoke", "--version", "--help"}) {
+        "--fullscreen", "--script", "--screenshot", "--at", "--smoke", "--version", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }
