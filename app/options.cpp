@@ -77,7 +77,8 @@ const std::vector<OptionSpec>& option_table() {
          o.ticks = ticks;
          return std::string();
        }},
-      {"--window", "WxH", "open the window at this size in pixels (default 1280x720)",
+      {"--window", "WxH",
+       "open the window at this size in pixels (default 1280x720; headless: the virtual one)",
        [](Options& o, const std::string& v) {
          const auto x = v.find('x');
          int w = 0, h = 0;
@@ -92,6 +93,14 @@ const std::vector<OptionSpec>& option_table() {
       {"--fullscreen", nullptr, "start in fullscreen (F11 switches)",
        [](Options& o, const std::string&) {
          o.fullscreen = true;
+         return std::string();
+       }},
+      {"--script", "FILE", "play the timed input steps in FILE as a player would (see README)",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) {
+           return std::string("--script needs a file name");
+         }
+         o.script = v;
          return std::string();
        }},
       {"--screenshot", "FILE", "save a PNG of the frame at the time given by --at, then quit",

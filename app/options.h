@@ -21,6 +21,7 @@ struct Options {
   bool fullscreen = false;
   std::string screenshot;
   std::optional<double> screenshot_at;
+  std::string script;  // the input script to play, if any
   bool smoke = false;
   // The author's edit mode for this level (recording placements into its file).
   std::optional<int> edit_puzzle;

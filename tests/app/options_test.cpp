@@ -29,6 +29,7 @@ TEST(Options, UnderstoodLines) {
   EXPECT_TRUE(w.options.smoke);
   EXPECT_FALSE(w.options.edit_puzzle);
   EXPECT_EQ(parse_options({"--edit-puzzle", "22"}).options.edit_puzzle, 22);
+  EXPECT_EQ(parse_options({"--script", "steps.txt"}).options.script, "steps.txt");
   EXPECT_TRUE(parse_options({"--version"}).options.version);
   EXPECT_TRUE(parse_options({"--help"}).options.help);
 }
@@ -46,6 +47,7 @@ TEST(Options, BadLinesSayWhyInOneLine) {
         Case{{"--seed", "1.5"}, "--seed takes a whole number, not '1.5'"},
         Case{{"--platform", "Windows"}, "--platform takes Linux, Android or iOS, not 'Windows'"},
         Case{{"--user-dir", ""}, "--user-dir needs a folder"},
+        Case{{"--script", ""}, "--script needs a file name"},
         Case{{"--window", "big"}, "--window takes a size such as 1280x720 (at least 320x240), not 'big'"},
         Case{{"--window", "100x100"},
              "--window takes a size such as 1280x720 (at least 320x240), not '100x100'"},
@@ -64,9 +66,9 @@ TEST(Options, BadLinesSayWhyInOneLine) {
 
 TEST(Options, HelpListsEveryOption) {
   const std::string help = options_help();
-  for (const char* name :
-       {"--headless", "--platform", "--user-dir", "--content", "--seed", "--ticks", "--window",
-        "--fullscreen", "--screenshot", "--at", "--smoke", "--edit-puzzle", "--version", "--help"}) {
+  for (const char* name : {"--headless", "--platform", "--user-dir", "--content", "--seed", "--ticks",
+                           "--window", "--fullscreen", "--script", "--screenshot", "--at", "--smoke",
+                           "--edit-puzzle", "--version", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }
