@@ -20,20 +20,39 @@ void add_singletons(engine::SceneTree& tree) {
   tree.root()->add_child(std::make_unique<SoundPlayer>());
 }
 
-bool add_world(engine::SceneTree& tree, const std::optional<std::string>& start_level) {
+std::unique_ptr<engine::Node> make_world(std::optional<int> edit_puzzle,
+                                         std::optional<std::string> start_level) {
   auto scene = engine::load_packaged_scene("universe/universe");
   if (!scene.ok()) {
     engine::log_error("game", scene.error().message());
-    return false;
+    return nullptr;
   }
   std::unique_ptr<engine::Node> world = (*scene)->instantiate();
   if (!world) {
     engine::log_error("game", "the world scene universe/universe holds no nodes");
-    return false;
+    return nullptr;
   }
   world->set_name("universe");
   if (auto* universe = dynamic_cast<Universe*>(world.get()))
-    universe->start_level = start_level;
+    universe->start_level = std::move(start_level);
+  // The edit switch holds for the world's whole life, so it is set before the world starts.
+  if (edit_puzzle) {
+    auto* universe = dynamic_cast<Universe*>(world.get());
+    if (!universe) {
+      engine::log_error("game", "the world scene universe/universe has no world root to edit in");
+      return nullptr;
+    }
+    universe->EDIT_PUZZLE_MODE = true;
+    universe->CURRENT_EDIT_PUZZLE = *edit_puzzle;
+  }
+  return world;
+}
+
+bool add_world(engine::SceneTree& tree, std::optional<int> edit_puzzle,
+               std::optional<std::string> start_level) {
+  std::unique_ptr<engine::Node> world = make_world(edit_puzzle, std::move(start_level));
+  if (!world)
+    return false;
   tree.root()->add_child(std::move(world));
   return true;
 }

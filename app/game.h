@@ -2,20 +2,28 @@
 // then the sound player), ready before any world is built, then the world.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace engine {
+class Node;
 class SceneTree;
-}
+}  // namespace engine
 
 namespace drift {
 
 void add_singletons(engine::SceneTree& tree);
-// Loads the world scene and adds it under the root, where it starts; false
-// (after one line naming the scene) when it cannot be loaded. start_level (a
-// puzzle number or "super") begins as soon as the world has loaded.
-bool add_world(engine::SceneTree& tree, const std::optional<std::string>& start_level = std::nullopt);
+// The world root instanced from the world scene, not yet in a tree (it
+// starts when it enters one); null, after one line naming the scene, when
+// it cannot be loaded. With edit_puzzle the world is in the author's edit
+// mode for that level; start_level (a puzzle number or "super") begins as
+// soon as the world has loaded.
+std::unique_ptr<engine::Node> make_world(std::optional<int> edit_puzzle = std::nullopt,
+                                         std::optional<std::string> start_level = std::nullopt);
+// make_world, added under the root, where it starts; false when there is none.
+bool add_world(engine::SceneTree& tree, std::optional<int> edit_puzzle = std::nullopt,
+               std::optional<std::string> start_level = std::nullopt);
 // Why --level cannot start that level (the package has levels 1 to its
 // "total_puzzles"), or empty when it can. A package that cannot say is left
 // to the game's own start, which stops on it.

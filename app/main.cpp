@@ -2,10 +2,12 @@
 // builds the tree with the singletons and runs it, in a window or headless.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/game.h"
+#include "app/input_script.h"
 #include "app/options.h"
 #include "app/smoke.h"
 #include "app/windowed.h"
@@ -42,8 +44,11 @@ int print_version() {
 }
 
 // Runs the tree without a window until it quits or the tick budget is spent.
-int run_headless(engine::SceneTree& tree, const drift::Options& options) {
+int run_headless(engine::SceneTree& tree, const drift::Options& options, drift::ScriptPlayer* script) {
   for (std::int64_t done = 0; !tree.quit_requested() && (!options.ticks || done < *options.ticks); ++done) {
+    if (script) {
+      script->begin_frame(tree, engine::SceneTree::kPhysicsDelta);
+    }
     tree.run_ticks(1);
   }
   return tree.exit_code();
@@ -90,6 +95,16 @@ int main(int argc, char** argv) {
       return usage_error(problem);
     }
   }
+  // A script that cannot be played stops the run before anything starts.
+  std::optional<drift::ScriptPlayer> script;
+  if (!options.script.empty()) {
+    engine::Result<drift::Script> read = drift::read_script(options.script);
+    if (!read.ok()) {
+      std::fprintf(stderr, "%s\n", read.error().message().c_str());
+      return kUsageError;
+    }
+    script.emplace(std::move(*read), !options.headless);
+  }
   if (!options.user_dir.empty()) {
     engine::set_user_data_dir(options.user_dir);
   }
@@ -106,6 +121,10 @@ int main(int argc, char** argv) {
     engine::BulletWorld physics;
     physics.attach(tree);
     engine::Gui gui(tree);
+    if (options.headless) {
+      // The virtual window that pointer positions, picking and the interface measure against.
+      gui.set_window_size(options.window_width, options.window_height);
+    }
     // Presses the interface leaves go to the body under the pointer.
     tree.set_pick_handler([&](const engine::InputEvent& event) {
       const engine::Vec2 size = gui.window_size();
@@ -114,14 +133,16 @@ int main(int argc, char** argv) {
     drift::add_singletons(tree);
     if (options.smoke) {
       drift::add_smoke_scene(tree);
-    } else if (!drift::add_world(tree, options.level)) {
+    } else if (!drift::add_world(tree, options.edit_puzzle, options.level)) {
       tree.quit(1);
     }
     limit_ticks(tree, options);
     if (tree.quit_requested()) {
       exit_code = tree.exit_code();
     } else {
-      exit_code = options.headless ? run_headless(tree, options) : drift::run_windowed(tree, gui, options);
+      drift::ScriptPlayer* player = script ? &*script : nullptr;
+      exit_code = options.headless ? run_headless(tree, options, player)
+                                   : drift::run_windowed(tree, gui, options, player);
     }
   }
   engine::AudioServer::get().close();

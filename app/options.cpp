@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <functional>
+#include <limits>
 
 namespace drift {
 namespace {
@@ -76,7 +77,8 @@ const std::vector<OptionSpec>& option_table() {
          o.ticks = ticks;
          return std::string();
        }},
-      {"--window", "WxH", "open the window at this size in pixels (default 1280x720)",
+      {"--window", "WxH",
+       "open the window at this size in pixels (default 1280x720; headless: the virtual one)",
        [](Options& o, const std::string& v) {
          const auto x = v.find('x');
          int w = 0, h = 0;
@@ -91,6 +93,14 @@ const std::vector<OptionSpec>& option_table() {
       {"--fullscreen", nullptr, "start in fullscreen (F11 switches)",
        [](Options& o, const std::string&) {
          o.fullscreen = true;
+         return std::string();
+       }},
+      {"--script", "FILE", "play the timed input steps in FILE as a player would (see README)",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) {
+           return std::string("--script needs a file name");
+         }
+         o.script = v;
          return std::string();
        }},
       {"--screenshot", "FILE", "save a PNG of the frame at the time given by --at, then quit",
@@ -123,6 +133,17 @@ const std::vector<OptionSpec>& option_table() {
       {"--smoke", nullptr, "show the engine's smoke scene instead of the game",
        [](Options& o, const std::string&) {
          o.smoke = true;
+         return std::string();
+       }},
+      {"--edit-puzzle", "N",
+       "author level N: a right click on the globe records the selected piece's placement, "
+       "accept saves data/levels/level_N.res",
+       [](Options& o, const std::string& v) {
+         int level = 0;
+         if (!read_number<int>(v, 1, std::numeric_limits<int>::max(), level)) {
+           return "--edit-puzzle takes a level number (1 or more), not '" + v + "'";
+         }
+         o.edit_puzzle = level;
          return std::string();
        }},
       {"--version", nullptr, "print the game's version and quit",
@@ -172,6 +193,12 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     parsed.error = "--at goes with --screenshot FILE";
   } else if (!parsed.options.screenshot.empty() && parsed.options.headless) {
     parsed.error = "--screenshot needs a window; leave out --headless";
+  } else if (parsed.options.edit_puzzle && parsed.options.smoke) {
+    parsed.error = "--edit-puzzle edits the game's world; leave out --smoke";
+  } else if (parsed.options.level && parsed.options.edit_puzzle) {
+    parsed.error = "--level starts a puzzle; leave out --edit-puzzle";
+  } else if (parsed.options.level && parsed.options.smoke) {
+    parsed.error = "--level starts a puzzle in the game's world; leave out --smoke";
   }
   return parsed;
 }

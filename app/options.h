@@ -23,7 +23,10 @@ struct Options {
   std::optional<double> screenshot_at;
   // A mini puzzle's number, or "super", to start as soon as the world has loaded.
   std::optional<std::string> level;
+  std::string script;  // the input script to play, if any
   bool smoke = false;
+  // The author's edit mode for this level (recording placements into its file).
+  std::optional<int> edit_puzzle;
   bool version = false;
   bool help = false;
 };

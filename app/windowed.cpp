@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/input_script.h"
 #include "app/options.h"
 #include "engine/core/log.h"
 #include "engine/core/print.h"
@@ -14,7 +15,20 @@
 
 namespace drift {
 
-int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& options) {
+namespace {
+
+// The script's pictures of the frame just drawn; a failed one is an error line and the run goes on.
+void save_script_screenshots(engine::Renderer& renderer, const ScriptPlayer& script) {
+  for (const std::string& file : script.screenshots_due()) {
+    if (engine::ok_or_log(renderer.screenshot_png(file), "app")) {
+      engine::print_parts("Screenshot saved: ", file);
+    }
+  }
+}
+
+}  // namespace
+
+int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& options, ScriptPlayer* script) {
   engine::WindowOptions window_options;
   window_options.width = options.window_width;
   window_options.height = options.window_height;
@@ -45,11 +59,17 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
     // A frame that stalled (a drag of the window, a debugger) counts as a short one.
     const double delta = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
     last = now;
+    if (script) {
+      script->begin_frame(tree, delta);
+    }
     tree.frame(delta);
 
     renderer->draw(tree, window->drawable_size());
     renderer->begin_interface_frame(gui.font_generation());
     renderer->draw_interface(gui.draw());
+    if (script) {
+      save_script_screenshots(*renderer, *script);
+    }
 
     if (!options.screenshot.empty() && std::chrono::duration<double>(clock::now() - started).count() >=
                                            options.screenshot_at.value_or(0.0)) {

@@ -1,5 +1,6 @@
 // The windowed main loop: pump events, run the frame, draw the world and the
-// interface, show it. Also takes the --screenshot picture and quits.
+// interface, show it. Also takes the --screenshot picture and quits, and
+// plays an input script's steps as the frames come.
 #pragma once
 
 namespace engine {
@@ -10,8 +11,11 @@ class SceneTree;
 namespace drift {
 
 struct Options;
+class ScriptPlayer;
 
 // Runs until the tree quits; returns the exit code (1 when no window or GL can be had).
-int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& options);
+// The script, when there is one, is played before each frame.
+int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& options,
+                 ScriptPlayer* script = nullptr);
 
 }  // namespace drift

@@ -1,10 +1,13 @@
+// The game's world: its start-up and one tick once it runs.
+//
 // World start-up: from adding the shipped world scene to the tree until its
 // preload's completion has run (preload_finished), headless on the real
 // clock, as the game starts. The main thread keeps running frames while the
 // worker loads the 56 scene assets; the longest of those frames is the
 // figure that matters for a smooth loading screen (target: none over one
 // 60 Hz frame, 16.7 ms). Counters: startup_ms (the start-up steps, until the
-// first frame), preload_ms (until preload_finished), longest_frame_ms, frames.
+// first frame), preload_ms (until preload_finished), longest_frame_ms with
+// its index and its physics ticks, frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/alloc_counter.h"
 #include "engine/assets/packaged_path.h"
 #include "engine/assets/packed_scene.h"
 #include "engine/assets/scene_file.h"
@@ -45,7 +49,7 @@ void BM_WorldStartupToPreloadFinished(benchmark::State& state) {
                                          ("drift_bench_startup_" + std::to_string(std::random_device{}()));
   engine::set_user_data_dir(user_dir);
   engine::PrintCapture quiet;
-  double startup_ms = 0, preload_ms = 0, longest_ms = 0, frames = 0;
+  double startup_ms = 0, preload_ms = 0, longest_ms = 0, frames = 0, longest_at = 0, longest_ticks = 0;
   for (auto _ : state) {
     engine::SceneTree tree(engine::Clock::Kind::Real);
     engine::BulletWorld physics;
@@ -67,9 +71,15 @@ void BM_WorldStartupToPreloadFinished(benchmark::State& state) {
     Clock::time_point last = Clock::now();
     while (!world->preload_finished) {
       const Clock::time_point frame_start = Clock::now();
+      const std::uint64_t ticks_before = tree.physics_frames();
       tree.frame(std::chrono::duration<double>(frame_start - last).count());
       last = frame_start;
-      longest_ms = std::max(longest_ms, ms_since(frame_start));
+      const double took = ms_since(frame_start);
+      if (took > longest_ms) {
+        longest_ms = took;
+        longest_at = frames;
+        longest_ticks = static_cast<double>(tree.physics_frames() - ticks_before);
+      }
       frames += 1;
       // A display would wait for the next refresh here.
       std::this_thread::sleep_until(frame_start + std::chrono::microseconds(16667));
@@ -81,9 +91,54 @@ void BM_WorldStartupToPreloadFinished(benchmark::State& state) {
   state.counters["preload_ms"] = preload_ms;
   state.counters["longest_frame_ms"] = longest_ms;
   state.counters["frames"] = frames;
+  // Which frame was the longest (0 the first), and how many physics ticks it ran.
+  state.counters["longest_frame_index"] = longest_at;
+  state.counters["longest_frame_ticks"] = longest_ticks;
   engine::reset_engine_context();
 }
 BENCHMARK(BM_WorldStartupToPreloadFinished)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One physics tick of the game's world once it has loaded, with every
+// behaviour running (the world's duties, the pieces' pull, the globe's
+// easing, the interface): its time and heap allocations per tick (target 0).
+void BM_WorldTickAfterLoading(benchmark::State& state) {
+  engine::set_content_dir(DRIFT_CONTENT_DIR);
+  engine::set_app_identity(drift::game_identity());
+  drift::register_behaviours();
+  const std::filesystem::path user_dir =
+      std::filesystem::temp_directory_path() / ("drift_bench_tick_" + std::to_string(std::random_device{}()));
+  engine::set_user_data_dir(user_dir);
+  engine::PrintCapture quiet;
+  {
+    engine::SceneTree tree;
+    engine::BulletWorld physics;
+    physics.attach(tree);
+    tree.root()->make_child<drift::Global>();
+    tree.root()->make_child<drift::SoundPlayer>();
+    auto scene = engine::load_packaged_scene("universe/universe");
+    if (!scene.ok()) {
+      state.SkipWithError(scene.error().message().c_str());
+      return;
+    }
+    auto* world = static_cast<drift::Universe*>(tree.root()->add_child((*scene)->instantiate()));
+    while (!world->preload_finished) {
+      tree.run_ticks(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The opening glide and the first explosion settle first.
+    tree.run_ticks(120);
+    const AllocCounts before = alloc_counts();
+    for (auto _ : state)
+      tree.run_ticks(1);
+    const AllocCounts after = alloc_counts();
+    const double ticks = static_cast<double>(state.iterations());
+    state.counters["news_per_tick"] = static_cast<double>(after.news - before.news) / ticks;
+    state.counters["mallocs_per_tick"] = static_cast<double>(after.mallocs - before.mallocs) / ticks;
+  }
+  std::filesystem::remove_all(user_dir);
+  engine::reset_engine_context();
+}
+BENCHMARK(BM_WorldTickAfterLoading)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace drift_bench

@@ -94,7 +94,4 @@ void Continent::disconnect_collision_reporting() {
   collision_connection_ = 0;
 }
 
-void Continent::fragment_collision(std::uint64_t /*body_id*/, engine::Node* /*body*/, int /*body_shape*/,
-                                   int /*own_shape*/) {}
-
 }  // namespace drift

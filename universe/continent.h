@@ -58,12 +58,23 @@ class Continent : public engine::RigidBody3D {
   void connect_collision_reporting();
   void disconnect_collision_reporting();
 
+  // ---- motion and controls (continent.cpp)
   void addGravity(double delta);
+  double calculate_current_speed();
   // Turn requests about the piece's radial axis; factor 0.25 from the keys, 2 from a wheel notch.
   void rotate_clockwise(double factor);
   void rotate_anticlockwise(double factor);
   bool allow_rotation();
-  double calculate_current_speed();
+
+  // ---- placement and completion (placement.cpp)
+  void join_fragments();
+  void resolve_fragment_tolerance();
+
+  // ---- detach and unplace (detach.cpp)
+  // True when the piece has just been pulled loose.
+  bool check_for_detach();
+
+  // ---- collisions (piece_collisions.cpp)
   // The contact handler of a pushed piece.
   void fragment_collision(std::uint64_t body_id, engine::Node* body, int body_shape, int own_shape);
 

@@ -484,6 +484,9 @@ void Universe::_on_euroasia_body_shape_entered(std::uint64_t, engine::Node* body
 // ---- the fragments' ghost markers
 
 std::shared_ptr<engine::Material> Universe::fragment_marker_material() {
+  // The one every whole-body marker wears, chosen when their scenes were read at start-up.
+  if (marker_material)
+    return marker_material;
   if (marker_material_searched_)
     return marker_material_;
   marker_material_searched_ = true;

@@ -541,11 +541,17 @@ void Global::reload_done() {
     return;
   }
   engine::Node* root = tree()->root();
+  auto* next = dynamic_cast<Universe*>(fresh.get());
   if (engine::Node* old = world()) {
+    // The author's edit switch holds for the session, not just for the world it was set in.
+    if (auto* previous = dynamic_cast<Universe*>(old); previous && next) {
+      next->EDIT_PUZZLE_MODE = previous->EDIT_PUZZLE_MODE;
+      next->CURRENT_EDIT_PUZZLE = previous->CURRENT_EDIT_PUZZLE;
+    }
     root->remove_child(old).reset();  // freed now; it joins its own loader as it leaves
   }
   fresh->set_name("universe");
-  if (auto* next = dynamic_cast<Universe*>(fresh.get()))
+  if (next)
     next->scene_source = reload_scene_source_;
   root->add_child(std::move(fresh));
   tree()->set_paused(false);

@@ -319,18 +319,10 @@ void Universe::reinitializeEarth() {
   breaking_event.finished = true;
   fragmentsForReplacement.clear();
 
+  // Whole-body markers wait for their next puzzle; fragment markers go with their fragments.
+  remove_ghost_markers();
   for (engine::Node* child : children()) {
     const std::string& name = child->name();
-    if (dynamic_cast<engine::MeshInstance3D*>(child) && ends_with(name, kMarkerSuffix)) {
-      std::unique_ptr<engine::Node> marker = remove_child(child);
-      const std::string body = name.substr(0, name.size() - kMarkerSuffix.size());
-      // A whole body's marker waits for its next puzzle; a fragment's goes with its fragment.
-      if (marker && is_continent_or_island(body)) {
-        std::unique_ptr<engine::MeshInstance3D> kept(static_cast<engine::MeshInstance3D*>(marker.release()));
-        continent_markers[body] = std::move(kept);
-      }
-      continue;
-    }
     auto* body = dynamic_cast<engine::RigidBody3D*>(child);
     if (!body)
       continue;

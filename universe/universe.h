@@ -267,7 +267,10 @@ class Universe : public engine::Node3D {
   bool collisions_reporting = false;
   int tutorial_label = 1;
   // The whole-body ghost markers by body name, kept here while out of the world.
-  std::map<std::string, std::unique_ptr<engine::MeshInstance3D>> continent_markers;
+  std::map<std::string, std::unique_ptr<Marker>> continent_markers;
+  // The one ghost material every marker is drawn in: africa's marker scene's
+  // (the one the iOS fix adjusts); set by prepareContinentMarkers, null before.
+  std::shared_ptr<engine::Material> marker_material;
   std::vector<std::pair<std::string, engine::Node3D*>> direction_markers;
   std::vector<std::pair<std::string, engine::Vec3>> direction_markers_starting_positions;
   std::vector<std::string> monitored_fragments;
@@ -290,6 +293,12 @@ class Universe : public engine::Node3D {
   const std::vector<std::pair<std::string, engine::Vec3>>& getDirectionMarkersInitPos() const {
     return direction_markers_starting_positions;
   }
+  // Takes every ghost marker out of the world (the world reset): a
+  // whole-body marker goes back into continent_markers for the next puzzle,
+  // a fragment's marker is freed.
+  void remove_ghost_markers();
+  // Puts the marker material on every surface of a ghost marker.
+  void apply_marker_material(engine::MeshInstance3D& marker) const;
 
   // ---- edit mode
   bool EDIT_PUZZLE_MODE = false;

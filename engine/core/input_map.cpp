@@ -72,6 +72,12 @@ void InputMap::bind_key(std::string_view name, int key_code) {
   bind(name, b);
 }
 
+const std::vector<InputBinding>& InputMap::bindings(std::string_view name) const {
+  static const std::vector<InputBinding> kNone;
+  const Action* a = find(name);
+  return a ? a->bindings : kNone;
+}
+
 InputMap::Action* InputMap::find(std::string_view name) {
   for (auto& a : actions_) {
     if (a.name == name)

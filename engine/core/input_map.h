@@ -44,6 +44,8 @@ class InputMap {
   bool has_action(std::string_view name) const;
   void bind(std::string_view name, InputBinding binding);
   void bind_key(std::string_view name, int key_code);
+  // The controls bound to an action in binding order (none for an unknown action).
+  const std::vector<InputBinding>& bindings(std::string_view name) const;
 
   // Updates action states from a device event. Returns true when it matched an action.
   bool handle_event(const InputEvent& event);

@@ -8,6 +8,11 @@
 
 namespace engine {
 
+int keycode_from_name(const std::string& name) {
+  // SDL's own table of names; it needs no video subsystem, so headless runs read names too.
+  return static_cast<int>(SDL_GetKeyFromName(name.c_str()));
+}
+
 int translate_keycode(int sdl_keycode) {
   switch (sdl_keycode) {
     case SDLK_ESCAPE:

@@ -3,11 +3,16 @@
 // these. The ints are SDL's own codes (keycodes, button and axis numbers).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/input_event.h"
 
 namespace engine {
+
+// The SDL keycode for an SDL key name ("Escape", "W", "Left", "Space", "Return", "Left Shift"; any
+// case), or 0 when SDL has no key of that name.
+int keycode_from_name(const std::string& name);
 
 // The engine key code for an SDL keycode (lowercase ASCII, engine::key::*), or 0 when the game has none.
 int translate_keycode(int sdl_keycode);

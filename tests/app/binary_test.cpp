@@ -81,4 +81,41 @@ TEST(Binary, AScreenshotThatCannotBeWrittenIsOneErrorLineAndExitOne) {
   EXPECT_EQ(run.out.find("Screenshot saved"), std::string::npos) << run.out;
 }
 
+// A folder of its own for one run, gone when the test ends.
+struct TempDir {
+  fs::path path = fs::temp_directory_path() / ("drift-binary-" + std::to_string(std::random_device{}()));
+  TempDir() { fs::create_directories(path); }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+TEST(Binary, AScriptThatCannotBePlayedStopsTheGameBeforeItStarts) {
+  const TempDir dir;
+  const fs::path script = dir.path / "steps.txt";
+  std::ofstream(script) << "at 0 quit\n\nat 1 jump  # no such step\n";
+  const std::string user = " --user-dir " + (dir.path / "user").string();
+  const GameRun bad = run_game("--headless --script " + script.string() + user);
+  EXPECT_EQ(bad.exit_code, 2);
+  EXPECT_EQ(bad.out, "script:3: unknown step \"jump\"\n");
+  EXPECT_FALSE(fs::exists(dir.path / "user" / "settings.res")) << "the game never started";
+
+  const fs::path none = dir.path / "none.txt";
+  const GameRun missing = run_game("--headless --script " + none.string() + user);
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_EQ(missing.out, "script: cannot read " + none.string() + ": No such file or directory\n");
+}
+
+TEST(Binary, AHeadlessRunPlaysItsScript) {
+  const TempDir dir;
+  const fs::path script = dir.path / "steps.txt";
+  std::ofstream(script) << "at 0.2 click 640 360\nat 0.3 screenshot shot.png\nat 0.5 quit\n";
+  const GameRun run = run_game("--smoke --headless --ticks 3600 --script " + script.string() +
+                               " --user-dir " + (dir.path / "user").string());
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("[app] warning: No screenshot can be taken without a window: shot.png not saved\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find(" landed"), std::string::npos) << "the quit at 0.5 s comes before any slab lands\n"
+                                                        << run.out;
+}
+
 }  // namespace

@@ -30,6 +30,9 @@ TEST(Options, UnderstoodLines) {
   EXPECT_FALSE(w.options.level);
   EXPECT_EQ(parse_options({"--level", "12"}).options.level, "12");
   EXPECT_EQ(parse_options({"--level", "super"}).options.level, "super");
+  EXPECT_FALSE(w.options.edit_puzzle);
+  EXPECT_EQ(parse_options({"--edit-puzzle", "22"}).options.edit_puzzle, 22);
+  EXPECT_EQ(parse_options({"--script", "steps.txt"}).options.script, "steps.txt");
   EXPECT_TRUE(parse_options({"--version"}).options.version);
   EXPECT_TRUE(parse_options({"--help"}).options.help);
 }
@@ -40,13 +43,15 @@ TEST(Options, BadLinesSayWhyInOneLine) {
     const char* reason;
   };
   for (const Case& c :
-       {Case{{"--fly"}, "unknown option '--fly' (see --help)"}, Case{{"--ticks"}, "--ticks needs a value: N"},
+       {Case{{"--fly"}, "unknown option '--fly' (see --help)"},
+        Case{{"--ticks"}, "--ticks needs a value: N"},
         Case{{"--ticks", "ten"}, "--ticks takes a whole number of ticks, not 'ten'"},
         Case{{"--ticks", "-5"}, "--ticks takes a whole number of ticks, not '-5'"},
         Case{{"--ticks", "12x"}, "--ticks takes a whole number of ticks, not '12x'"},
         Case{{"--seed", "1.5"}, "--seed takes a whole number, not '1.5'"},
         Case{{"--platform", "Windows"}, "--platform takes Linux, Android or iOS, not 'Windows'"},
         Case{{"--user-dir", ""}, "--user-dir needs a folder"},
+        Case{{"--script", ""}, "--script needs a file name"},
         Case{{"--window", "big"}, "--window takes a size such as 1280x720 (at least 320x240), not 'big'"},
         Case{{"--window", "100x100"},
              "--window takes a size such as 1280x720 (at least 320x240), not '100x100'"},
@@ -55,7 +60,14 @@ TEST(Options, BadLinesSayWhyInOneLine) {
         Case{{"--level", "0"}, "--level takes a puzzle number or super, not '0'"},
         Case{{"--level", "Super"}, "--level takes a puzzle number or super, not 'Super'"},
         Case{{"--level", "3.5"}, "--level takes a puzzle number or super, not '3.5'"},
-        Case{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; leave out --headless"}}) {
+        Case{{"--level", "3", "--edit-puzzle", "3"}, "--level starts a puzzle; leave out --edit-puzzle"},
+        Case{{"--level", "super", "--smoke"},
+             "--level starts a puzzle in the game's world; leave out --smoke"},
+        Case{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; leave out --headless"},
+        Case{{"--edit-puzzle"}, "--edit-puzzle needs a value: N"},
+        Case{{"--edit-puzzle", "0"}, "--edit-puzzle takes a level number (1 or more), not '0'"},
+        Case{{"--edit-puzzle", "2.5"}, "--edit-puzzle takes a level number (1 or more), not '2.5'"},
+        Case{{"--edit-puzzle", "3", "--smoke"}, "--edit-puzzle edits the game's world; leave out --smoke"}}) {
     const ParsedOptions p = parse_options(c.args);
     EXPECT_EQ(p.error, c.reason);
     EXPECT_EQ(p.error.find('\n'), std::string::npos);
@@ -64,9 +76,9 @@ TEST(Options, BadLinesSayWhyInOneLine) {
 
 TEST(Options, HelpListsEveryOption) {
   const std::string help = options_help();
-  for (const char* name :
-       {"--headless", "--platform", "--user-dir", "--content", "--seed", "--ticks", "--window",
-        "--fullscreen", "--screenshot", "--at", "--level", "--smoke", "--version", "--help"}) {
+  for (const char* name : {"--headless", "--platform", "--user-dir", "--content", "--seed", "--ticks",
+                           "--window", "--fullscreen", "--script", "--screenshot", "--at", "--level",
+                           "--smoke", "--edit-puzzle", "--version", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }

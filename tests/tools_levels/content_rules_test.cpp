@@ -7,7 +7,7 @@
 #include "engine/scene/collision_shape_3d.h"
 #include "level_fixtures.h"
 #include "tools/levels/content_rules.h"
-#include "tools/levels/recorders.h"
+#include "universe/recorders.h"
 
 namespace drift::tools {
 namespace {

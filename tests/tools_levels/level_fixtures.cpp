@@ -7,7 +7,7 @@
 
 #include "engine/scene/collision_shape_3d.h"
 #include "engine/scene/static_body_3d.h"
-#include "tools/levels/recorders.h"
+#include "universe/recorders.h"
 
 namespace drift::tools::test {
 namespace {

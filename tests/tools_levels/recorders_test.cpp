@@ -1,4 +1,5 @@
-// The recorders measure what the game compares against: converted positions
+// The game's recorders, which the levels stage records with too, measure
+// what the game compares against: converted positions
 // (not plain global positions), Euler angles of the rotation, the mesh pose
 // for ghost markers, and the broken scene laid over its continent first.
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include "engine/scene/static_body_3d.h"
 #include "level_fixtures.h"
 #include "tests/support/near.h"
-#include "tools/levels/recorders.h"
+#include "universe/recorders.h"
 
 namespace drift::tools {
 namespace {

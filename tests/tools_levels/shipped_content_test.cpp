@@ -19,7 +19,7 @@
 #include "tools/levels/content_rules.h"
 #include "tools/levels/level_builder.h"
 #include "tools/levels/level_plan.h"
-#include "tools/levels/recorders.h"
+#include "universe/recorders.h"
 
 namespace drift::tools {
 namespace {

@@ -377,5 +377,53 @@ TEST_F(LevelsTest, AFreeModeBreakUnderWayWhenAPuzzleStartsBreaksNothingIntoIt) {
   }
 }
 
+TEST_F(LevelsTest, FixedFragmentsStartOnTheirMarkersStaticPlacedAndUncounted) {
+  Universe* world = loaded_world();
+  ASSERT_NE(world, nullptr);
+  load_level(*world, 1);
+  const engine::Dictionary level = shipped_level(1);
+  int fixed = 0;
+  for (const auto& [key, entry] : level) {
+    if (!entry.has("fixed_position"))
+      continue;
+    ++fixed;
+    Continent* fragment = world->piece(key);
+    ASSERT_NE(fragment, nullptr) << key;
+    auto* marker = world->get_node_as<engine::Node3D>(key + "_marker");
+    ASSERT_NE(marker, nullptr) << key;
+    EXPECT_EQ(fragment->mode(), engine::RigidBody3D::Mode::Static) << key;
+    EXPECT_TRUE(fragment->global_transform().is_equal_approx(marker->global_transform(), 1e-9)) << key;
+    EXPECT_FALSE(marker->visible()) << key;
+    const std::string mesh = key.substr(key.find("Sphere"));
+    EXPECT_TRUE(world->placed_continent_meshes["south_america"][mesh]) << key;
+  }
+  EXPECT_EQ(fixed, 11);
+  EXPECT_FALSE(world->placed_continent_meshes["south_america"]["Sphere001"]);
+  Continent* loose = world->piece("south_america_fragment_Sphere001");
+  ASSERT_NE(loose, nullptr);
+  EXPECT_EQ(loose->mode(), engine::RigidBody3D::Mode::Rigid);
+  EXPECT_TRUE(loose->flip_control_disabled);
+  EXPECT_EQ(world->ui()->total_fragments, 1);
+  EXPECT_EQ(world->selectedContinent, "south_america_fragment_Sphere001_marker");
+  EXPECT_EQ(lines_with("Broken found in puzzle: "),
+            std::vector<std::string>{"Broken found in puzzle: south_america, 9"});
+}
+
+TEST_F(LevelsTest, OfTwoBodiesToFocusOnStartTheLaterInTheFileIsFocused) {
+  const engine::Dictionary level_3 = shipped_level(3);
+  engine::Dictionary level;
+  level.set("descriptor", descriptor("1", "Two to focus"));
+  for (const char* name : {"japan", "philipines"}) {
+    engine::Dictionary entry = level_3.get(name).as_dictionary();
+    entry.set("focus_on_start", true);
+    level.set(name, entry);
+  }
+  testing::FixtureLevels fixture({{31, engine::to_notation(level)}});
+  Universe* world = loaded_world();
+  ASSERT_NE(world, nullptr);
+  load_level(*world, 31);
+  EXPECT_EQ(world->selectedContinent, "philipines_marker");
+}
+
 }  // namespace
 }  // namespace drift

@@ -193,5 +193,80 @@ TEST_F(ScramblerTest, AHardLevelOfMoreThan49PiecesIsRefusedBeforeAnythingBreaks)
   EXPECT_TRUE(world->puzzle_matrix.empty());
 }
 
+TEST_F(ScramblerTest, ASuperPuzzleStartedTwiceDrawsNewVersionsAndANewGridOrder) {
+  Universe* world = loaded_world();
+  ASSERT_NE(world, nullptr);
+  std::vector<std::vector<std::string>> versions;
+  std::vector<std::vector<std::string>> grids;
+  for (int start = 0; start < 2; ++start) {
+    world->loadSuperPuzzle();
+    EXPECT_TRUE(world->super_puzzle_active);
+    std::vector<std::string> drawn;
+    for (const char* continent :
+         {"africa", "euroasia", "north_america", "south_america", "australia", "antartica"}) {
+      ASSERT_TRUE(world->broken_continents.contains(continent)) << continent;
+      const std::string name = world->broken_continents.at(continent)->name();
+      const int version = std::stoi(name.substr(name.rfind('_') + 1));
+      EXPECT_TRUE(version == 1 || (version >= 4 && version <= 7)) << name;
+      drawn.push_back(name);
+      EXPECT_EQ(world->piece(continent), nullptr) << continent << " stayed whole";
+    }
+    versions.push_back(drawn);
+    const std::vector<std::string> taken = expect_scattered(*world);
+    EXPECT_EQ(world->ui()->total_fragments, static_cast<std::int64_t>(taken.size()));
+    EXPECT_EQ(world->puzzle_matrix_closest_distances.size(), taken.size());
+    for (std::string_view island : kIslands)
+      EXPECT_NE(world->get_node_or_null(std::string(island) + "_marker"), nullptr) << island;
+    // Nothing of the first scramble is left: the fragments are those of the versions drawn now.
+    std::size_t fragments = 0;
+    for (const char* continent :
+         {"africa", "euroasia", "north_america", "south_america", "australia", "antartica"})
+      fragments += world->broken_descriptors[continent].fragments.size();
+    EXPECT_EQ(taken.size(), fragments + kIslands.size());
+    std::vector<std::string> grid;
+    for (const MatrixElement& point : world->displacement_puzzle_matrix)
+      grid.push_back(point.name);
+    grids.push_back(grid);
+    EXPECT_TRUE(ends_with(world->selectedContinent.value_or(""), "_marker"));
+  }
+  EXPECT_NE(versions[0], versions[1]);
+  EXPECT_NE(grids[0], grids[1]);
+}
+
+TEST_F(ScramblerTest, AHardLevelScramblesItsUnbrokenContinentsTooAndFocusesTheMarkerNearestTheCamera) {
+  Universe* world = loaded_world();
+  ASSERT_NE(world, nullptr);
+  // A turned view: the camera's place in the world is far from its offset within the pivot.
+  world->camera_target()->rotate(kY, 2.0);
+  const Vec3 offset = world->camera_int()->position();
+  global()->set_progress("current", 26);
+  world->loadMiniPuzzle();
+  EXPECT_FALSE(world->super_puzzle_active);
+  EXPECT_EQ(lines_with("Initiating hard minipuzzle").size(), 1u);
+  EXPECT_EQ(lines_with("Broken found in puzzle: "),
+            std::vector<std::string>{"Broken found in puzzle: australia, 8"});
+  const std::vector<std::string> taken = expect_scattered(*world);
+  EXPECT_EQ(taken.size(), 29u);
+  EXPECT_EQ(world->ui()->total_fragments, 29);
+  for (const char* whole : {"africa", "euroasia", "north_america", "south_america", "antartica"}) {
+    ASSERT_NE(world->piece(whole), nullptr) << whole;
+    EXPECT_EQ(world->get_node_or_null(std::string(whole) + "_marker"), nullptr) << whole;
+  }
+  EXPECT_EQ(world->ui()->start_panel_difficulty, 3);
+  EXPECT_EQ(world->ui()->progress_text(), "Puzzle 26\n0% complete");
+
+  std::string nearest;
+  double least = 1e300;
+  for (engine::Node* child : world->children()) {
+    auto* marker = dynamic_cast<engine::MeshInstance3D*>(child);
+    if (marker && ends_with(marker->name(), "_marker") && glm::length(marker->position() - offset) <= least) {
+      least = glm::length(marker->position() - offset);
+      nearest = marker->name();
+    }
+  }
+  ASSERT_FALSE(nearest.empty());
+  EXPECT_EQ(world->selectedContinent, nearest);
+}
+
 }  // namespace
 }  // namespace drift

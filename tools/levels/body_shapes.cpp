@@ -59,11 +59,6 @@ std::vector<Triangle> world_triangles(const engine::Node& node) {
   return out;
 }
 
-const engine::RigidBody3D* as_whole_body(const engine::Node* node) {
-  const auto* body = dynamic_cast<const engine::RigidBody3D*>(node);
-  return body && body->name().find("_broken") == std::string::npos ? body : nullptr;
-}
-
 std::vector<BodyShape> whole_body_shapes(const engine::Node& world_root) {
   std::vector<BodyShape> out;
   for (std::size_t i = 0; i < world_root.child_count(); ++i) {

@@ -12,6 +12,7 @@
 #include "engine/scene/node_3d.h"
 #include "engine/scene/rigid_body_3d.h"
 #include "tools/levels/sphere_grid.h"
+#include "universe/recorders.h"
 
 namespace drift::tools {
 
@@ -35,12 +36,9 @@ struct BodyShape {
 // and so are meshes whose names begin with "AzijaCilindar", which the game removes.
 std::vector<Triangle> world_triangles(const engine::Node& node);
 
-// The node as a whole continent or island: a rigid body whose name holds no
-// "_broken" (a broken scene laid into the world is none); null otherwise.
-const engine::RigidBody3D* as_whole_body(const engine::Node* node);
-
 // The world's whole bodies: every rigid body child of the root whose name
-// holds no "_broken", in child order.
+// holds no "_broken" (drift::as_whole_body, as the game's recorders tell
+// them), in child order.
 std::vector<BodyShape> whole_body_shapes(const engine::Node& world_root);
 
 // The fragments of a broken scene whose root already lies over its whole

@@ -16,7 +16,7 @@
 #include "tools/geo/body_regions.h"
 #include "tools/levels/content_rules.h"
 #include "tools/levels/fragment_tolerances.h"
-#include "tools/levels/recorders.h"
+#include "universe/recorders.h"
 
 namespace drift::tools {
 namespace {

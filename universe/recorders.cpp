@@ -1,17 +1,16 @@
 // The recorders. The broken root's pose is set through the node API so its
 // children's global transforms come out exactly as the game's will.
-#include "tools/levels/recorders.h"
+#include "universe/recorders.h"
 
 #include <string>
 
 #include "engine/scene/mesh_instance_3d.h"
-#include "engine/scene/rigid_body_3d.h"
-#include "tools/levels/body_shapes.h"
 
-namespace drift::tools {
+namespace drift {
 namespace {
 
-// The mesh a ghost marker copies: the body's last mesh child, as the game takes it.
+// The mesh a ghost marker copies: the body's last mesh child, as the game
+// takes it, leaving out the cylinders the game removes at start-up.
 const engine::Node3D* marker_pose_source(const engine::RigidBody3D& body) {
   const engine::Node3D* mesh = nullptr;
   for (std::size_t i = 0; i < body.child_count(); ++i) {
@@ -24,6 +23,11 @@ const engine::Node3D* marker_pose_source(const engine::RigidBody3D& body) {
 }
 
 }  // namespace
+
+const engine::RigidBody3D* as_whole_body(const engine::Node* node) {
+  const auto* body = dynamic_cast<const engine::RigidBody3D*>(node);
+  return body && body->name().find("_broken") == std::string::npos ? body : nullptr;
+}
 
 engine::Dictionary record_initial_positions(const engine::Node& world_root) {
   engine::Dictionary out;
@@ -79,4 +83,4 @@ engine::Dictionary record_fragment_targets(engine::Node3D& broken_root, const en
   return out;
 }
 
-}  // namespace drift::tools
+}  // namespace drift

@@ -1,0 +1,128 @@
+// The input script (--script FILE): timed steps that play the game through
+// the same input path as a player's hands. Each step becomes the engine
+// events the window's event pump would push for it (keys with SDL key codes,
+// mouse buttons with positions and double-click flags, motion with relative
+// motion, wheel notches as press-release pairs), queued on the tree, so the
+// interface, the world's unhandled input and the body picker all see them.
+//
+// Grammar, one step a line; `#` starts a comment, blank lines are ignored:
+//   at T press ACTION | at T release ACTION      (the nine input-map actions)
+//   at T key NAME                                (an SDL key name, e.g. Escape, W, Left Shift)
+//   at T move X Y | at T click X Y | at T doubleclick X Y | at T rightclick X Y
+//   at T drag X0 Y0 X1 Y1 SECONDS | at T wheel up|down X Y
+//   at T screenshot FILE | at T quit
+// T is in game seconds from the start (the sum of the frames' times), X and Y
+// in window pixels. Steps may come in any order; equal times keep file order.
+// A tap or click comes up the frame after it went down. There is one mouse:
+// steps that overlap share it, and a button comes up where the pointer is.
+//
+// The player is driven by the frame loop: begin_frame() before each frame
+// pushes what is due in it; a windowed loop saves screenshots_due() after
+// drawing. Needs engine/core and engine/platform (SDL key names).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/input_event.h"
+#include "engine/core/result.h"
+
+namespace engine {
+class SceneTree;
+}
+
+namespace drift {
+
+struct ScriptStep {
+  enum class Kind {
+    Press,
+    Release,
+    Key,
+    Move,
+    Click,
+    DoubleClick,
+    RightClick,
+    Drag,
+    Wheel,
+    Screenshot,
+    Quit
+  };
+
+  double at = 0;  // game seconds
+  Kind kind = Kind::Quit;
+  int line = 0;           // 1-based line in the script
+  std::string action;     // press, release
+  int sdl_key = 0;        // key: SDL's keycode
+  engine::Point2 from;    // move, clicks, wheel: the point; drag: where it starts
+  engine::Point2 to;      // drag: where it ends
+  double seconds = 0;     // drag: how long the pointer travels
+  bool wheel_up = false;  // wheel
+  std::string file;       // screenshot
+};
+
+struct Script {
+  std::vector<ScriptStep> steps;  // in order of time, file order for equal times
+};
+
+// Why a script cannot be played: its line (from 1) and the reason.
+struct ScriptError {
+  int line = 0;
+  std::string reason;
+
+  // "script:<line>: <reason>".
+  std::string message() const;
+  operator engine::Error() const { return engine::Error(message()); }
+};
+
+// Reads a script's text; the first bad line is the error.
+engine::Result<Script, ScriptError> parse_script(std::string_view text);
+
+// Reads a script file: "script: cannot read FILE: why" when it cannot be read,
+// "script:<line>: <reason>" for its first bad line.
+engine::Result<Script> read_script(const std::string& path);
+
+class ScriptPlayer {
+ public:
+  // Without a window a screenshot step says in one line that none can be taken.
+  ScriptPlayer(Script script, bool has_window);
+
+  // Called before each frame that will run `delta` seconds: moves the
+  // script's clock on and pushes onto the tree the input of every step (and
+  // every step still under way) due in that frame. A quit step ends the run
+  // with exit code 0 once that frame is done.
+  void begin_frame(engine::SceneTree& tree, double delta);
+
+  // The screenshots due in the frame begun last (windowed runs only).
+  const std::vector<std::string>& screenshots_due() const { return screenshots_due_; }
+
+  // The script's game time: the sum of the frames' deltas so far.
+  double time() const { return time_; }
+  // True when every step has been started and finished.
+  bool finished() const { return next_ == script_.steps.size() && under_way_.empty(); }
+
+ private:
+  // A step whose events span frames (a click's release, a drag's travel).
+  struct UnderWay {
+    std::size_t step;  // index in the script
+    int phase;         // frames of this step run so far
+    double started;    // the game time of its first frame
+  };
+
+  // Runs the step's next frame of events; false once it has no more.
+  bool play(engine::SceneTree& tree, UnderWay& u);
+  void press_action(engine::SceneTree& tree, const std::string& action, bool down);
+  void pointer_to(engine::SceneTree& tree, engine::Point2 at);
+  void button(engine::SceneTree& tree, engine::MouseButton b, bool down, bool double_click = false);
+
+  Script script_;
+  bool has_window_;
+  std::size_t next_ = 0;
+  double time_ = 0;
+  engine::Point2 pointer_;  // where the script's mouse is, in window pixels
+  std::vector<UnderWay> under_way_;
+  std::vector<std::string> screenshots_due_;
+};
+
+}  // namespace drift

@@ -1,0 +1,10 @@
+// Placeholder: being written.
+#include "universe/continent.h"
+
+namespace drift {
+
+bool Continent::check_for_detach() {
+  return false;
+}
+
+}  // namespace drift
