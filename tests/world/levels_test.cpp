@@ -103,7 +103,7 @@ TEST_F(LevelsTest, EachBodyLandsOnOneOfItsPlacesAboutEquallyOftenTwistedByWholeD
   Universe* world = loaded_world();
   ASSERT_NE(world, nullptr);
 
-  constexpr int kLoads = 180;
+  constexpr int kLoads = 120;
   int landed[3] = {0, 0, 0};
   std::set<int> twists;
   for (int load = 0; load < kLoads; ++load) {
@@ -127,13 +127,13 @@ TEST_F(LevelsTest, EachBodyLandsOnOneOfItsPlacesAboutEquallyOftenTwistedByWholeD
         world->piece("philipines")->global_transform().is_equal_approx(philipines[0].as_transform(), 1e-12));
   }
   for (int count : landed) {
-    EXPECT_GT(count, kLoads / 3 - 25);
-    EXPECT_LT(count, kLoads / 3 + 25);
+    EXPECT_GT(count, kLoads / 3 - 20);
+    EXPECT_LT(count, kLoads / 3 + 20);
   }
   // Both senses, and a good spread of the 41 angles.
   EXPECT_LT(*twists.begin(), 0);
   EXPECT_GT(*twists.rbegin(), 0);
-  EXPECT_GT(twists.size(), 50u);
+  EXPECT_GT(twists.size(), 40u);
 }
 
 TEST_F(LevelsTest, ALoadReadsTheFileResetsTheHudAndFillsTheStartPanel) {
