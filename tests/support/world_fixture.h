@@ -83,9 +83,10 @@ class WorldFixture : public ::testing::Test {
     return world;
   }
 
-  // Runs ticks until the preload's completion has run (a minute of wall clock at most).
+  // Runs ticks until the preload's completion has run (five minutes of wall clock at most: the
+  // first world of a binary loads every scene cold, under the sanitizers, on a busy machine).
   bool wait_for_preload(Universe& world) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!world.preload_finished && std::chrono::steady_clock::now() < give_up) {
       tree_.run_ticks(1);
       if (!world.preload_finished)
