@@ -2,6 +2,10 @@
 // island and fragment body. It holds the piece's fields (selection and
 // detach state, tolerances, placement targets) and, every physics tick,
 // pulls the piece toward the world centre, so pieces rest on the globe.
+// The selected piece follows the move and rotate actions, steers
+// camera_pointer and is tested for placement; a rigid puzzle piece lying
+// upside down is turned over. Pointer events over a piece select it by
+// double click, hand drags on to the globe and turn on wheel notches.
 // The world reads and sets these fields when it loads puzzles and selects
 // pieces. Needs engine/scene and universe/.
 #pragma once
