@@ -2,6 +2,10 @@
 // island and fragment body. It holds the piece's fields (selection and
 // detach state, tolerances, placement targets) and, every physics tick,
 // pulls the piece toward the world centre, so pieces rest on the globe.
+// The selected piece follows the move and rotate actions, steers
+// camera_pointer and is tested for placement; a rigid puzzle piece lying
+// upside down is turned over. Pointer events over a piece select it by
+// double click, hand drags on to the globe and turn on wheel notches.
 // The world reads and sets these fields when it loads puzzles and selects
 // pieces. Needs engine/scene and universe/.
 #pragma once
@@ -11,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -59,12 +64,28 @@ class Continent : public engine::RigidBody3D {
   void disconnect_collision_reporting();
 
   // ---- motion and controls (continent.cpp)
+  // The pull toward the world centre that keeps the piece on the globe.
   void addGravity(double delta);
   double calculate_current_speed();
+  // Turns a piece lying upside down over, checked every 25th tick of a rigid puzzle piece.
+  void flipControl();
+  // The selected piece's controls: the rotate actions, then a push toward the held direction.
+  void moveContinent(double delta);
+  // The point a push goes toward: direction "n", "w", "e" or "s" of the held
+  // move action and its strength (0 to 1) pick one of the eight direction
+  // markers; none when the world has no such marker.
+  std::optional<engine::Vec3> select_direction_marker(std::string_view direction, double strength) const;
   // Turn requests about the piece's radial axis; factor 0.25 from the keys, 2 from a wheel notch.
   void rotate_clockwise(double factor);
   void rotate_anticlockwise(double factor);
   bool allow_rotation();
+  // The camera glides after camera_pointer, which follows this piece.
+  void focusCamera();
+  void adjustCameraTarget();
+  // Lays the eight direction markers out for this piece: heavier pieces get them further out.
+  void repositionMarkers();
+  // A pointer event over the piece: double-click selection, drags handed to the globe, wheel turns.
+  void pointer_event(const engine::InputEvent& event);
 
   // ---- placement and completion (placement.cpp)
   void join_fragments();
@@ -83,8 +104,15 @@ class Continent : public engine::RigidBody3D {
  protected:
   void on_enter_tree() override;
   void on_physics_process(double delta) override;
+  void on_input_event(const engine::InputEvent& event, engine::Vec3 position, engine::Vec3 normal,
+                      int shape_index) override;
 
  private:
+  // The present time in milliseconds from the tree's clock (0 outside a tree).
+  std::int64_t now_msec() const;
+  // The child named after the piece and "_flip_indikator", found without building its name.
+  engine::Node3D* find_flip_indikator() const;
+
   bool initialised_ = false;
   std::uint64_t collision_connection_ = 0;
 };
