@@ -72,6 +72,27 @@ TEST_F(PlacementTest, APinAtExactlyTheToleranceSnapsAndOneJustBeyondDoesNot) {
   EXPECT_EQ(world->ui()->completed_fragments, 1);
 }
 
+TEST_F(PlacementTest, OnLevel24TheAntarticaFragmentNearItsTargetShowsTheHintOnce) {
+  Universe* world = broken_world("antartica", 2);
+  ASSERT_NE(world, nullptr);
+  Continent* piece = world->piece("antartica_fragment_Sphere004");
+  ASSERT_NE(piece, nullptr);
+  const auto test_at = [&](double distance) {
+    put_on_target(*world, *piece, Vec3(0, 0, distance));
+    piece->join_fragments();
+    EXPECT_FALSE(piece->on_target_position);
+  };
+  test_at(1.2);
+  EXPECT_EQ(count_lines("Showing level 24 tutorial"), 0) << "only on level 24";
+  global()->set_progress("current", 24);
+  test_at(1.5);
+  EXPECT_FALSE(world->ui()->tutorial_24_active);
+  test_at(1.2);
+  EXPECT_TRUE(world->ui()->tutorial_24_active);
+  test_at(1.2);
+  EXPECT_EQ(count_lines("Showing level 24 tutorial"), 1);
+}
+
 TEST_F(PlacementTest, TheWholeBodyTestWeighsDistanceAndAngleByTheBodysTolerances) {
   Universe* world = loaded_world();
   ASSERT_NE(world, nullptr);
