@@ -88,12 +88,34 @@ class Continent : public engine::RigidBody3D {
   void pointer_event(const engine::InputEvent& event);
 
   // ---- placement and completion (placement.cpp)
+  // The placement test of the selected rigid piece, every physics tick of a puzzle.
   void join_fragments();
+  // Reads the fragment's mesh, pin and shape targets from its continent's target descriptor.
+  void resolve_target_translations();
+  // The pin test, and the snap when every pin is within tolerance. A piece
+  // without pins snaps at once: the level set-up calls this to put fragments
+  // in place while the level loads.
+  void calculate_distances_and_place();
+  // The whole-body test of a continent or island against its initial position.
+  void calculate_distances_and_place_completed();
+  // The pin tolerance: a special one from the broken descriptor when its meshes are placed, else the default.
   void resolve_fragment_tolerance();
+  // The ocean's wave from the piece, a shockwave sound, and a buzz on phones.
+  void shockwave();
+  // Restores the continent whole when its last mesh is placed.
+  void finalizeCorrectlyPlacedContinent();
+  void replaceWithOriginal();
+  // True while the HUD counts this piece as placed (its own snap counted it);
+  // false for a piece the level put on its target.
+  bool placement_counted = false;
 
   // ---- detach and unplace (detach.cpp)
   // True when the piece has just been pulled loose.
   bool check_for_detach();
+  // Pulls a placed piece loose, or says why it stays.
+  void break_and_unplace();
+  // The end of the pause after pulling loose: the placement test may snap the piece again.
+  void mark_target_position();
 
   // ---- collisions (piece_collisions.cpp)
   // The contact handler of a pushed piece.
@@ -112,6 +134,15 @@ class Continent : public engine::RigidBody3D {
   std::int64_t now_msec() const;
   // The child named after the piece and "_flip_indikator", found without building its name.
   engine::Node3D* find_flip_indikator() const;
+
+  // ---- placement and completion (placement.cpp)
+  // The camera follows the piece again and the direction markers are laid out around it.
+  void follow_after_placement();
+  // The level-24 hint about antartica_fragment_Sphere004.
+  void show_level24_hint();
+  void hide_level24_hint();
+  // The piece's ghost marker in the world, or null.
+  engine::Node3D* ghost_marker() const;
 
   bool initialised_ = false;
   std::uint64_t collision_connection_ = 0;
