@@ -118,8 +118,13 @@ class Continent : public engine::RigidBody3D {
   void mark_target_position();
 
   // ---- collisions (piece_collisions.cpp)
-  // The contact handler of a pushed piece.
+  // The contact handler of a pushed piece: a small explosion where the other
+  // body's shape is, a collision sound and, on phones, a short buzz.
   void fragment_collision(std::uint64_t body_id, engine::Node* body, int body_shape, int own_shape);
+  // The hit's strength from one body: the absolute components of its momentum, summed.
+  static double _collision_force(const engine::RigidBody3D& body);
+  // A collision shape's centre in world coordinates: the mean of its hull's points.
+  static engine::Vec3 collision_shape_center(const engine::CollisionShape3D& shape);
 
   Universe* universe() const;
 
