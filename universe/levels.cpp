@@ -245,6 +245,9 @@ bool Universe::apply_level_body(const LevelBody& entry, std::optional<std::strin
   return true;
 }
 
+// Level 24 starts with two fragments placed: the pieces' own snap, run before
+// their pins are gathered (that happens at a fragment's first selection), so
+// no distance is tested and each snaps with its effects and its count.
 void Universe::place_fragment_on_target_at_start(const std::string& fragment) {
   Continent* body = piece(fragment);
   if (!body) {
@@ -252,35 +255,7 @@ void Universe::place_fragment_on_target_at_start(const std::string& fragment) {
                         " in place, but the world has no such fragment");
     return;
   }
-  engine::print("Target position for fragment achieved");
-  body->on_target_position = true;
-  auto* marker = get_node_as<engine::Node3D>(fragment + std::string(kMarkerSuffix));
-  if (marker)
-    body->set_global_transform(marker->global_transform());
-  const std::string continent(continent_of(fragment));
-  if (auto targets = puzzle_target_descriptors.find(continent); targets != puzzle_target_descriptors.end()) {
-    for (engine::Node* part : body->children()) {
-      auto* node = dynamic_cast<engine::Node3D*>(part);
-      if (!node)
-        continue;
-      if (auto mesh = targets->second.meshes.find(node->name()); mesh != targets->second.meshes.end())
-        node->set_global_transform(mesh->second);
-      else if (auto other = targets->second.others.find(node->name()); other != targets->second.others.end())
-        node->set_global_transform(other->second);
-    }
-  }
-  auto& placed = placed_continent_meshes[continent];
-  for (engine::Node* part : body->children()) {
-    if (dynamic_cast<engine::MeshInstance3D*>(part) && starts_with(part->name(), "Sphere"))
-      placed[part->name()] = true;
-  }
-  body->just_placed = true;
-  if (marker)
-    marker->hide();
-  body->set_mode(engine::RigidBody3D::Mode::Static);
-  selectContinent(fragment);
-  if (UI* layer = ui())
-    layer->fragment_placed();
+  body->calculate_distances_and_place();
 }
 
 bool Universe::loadPuzzleLevel() {

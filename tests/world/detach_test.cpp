@@ -93,7 +93,13 @@ TEST_F(DetachTest, AFragmentTheLevelPutOnItsTargetBecomesOneMorePieceToPlaceAndS
   ui->total_fragments = 6;
   world->selectContinent(fixed->name());
   ASSERT_TRUE(fixed->detach_mode);
-  EXPECT_EQ(hold(*fixed, 0.6), 1);
+  // Held until it comes loose (the piece's own tick would test it again at the next tick).
+  int ticks = 0;
+  while (!fixed->check_for_detach() && ticks < 60) {
+    tree_.run_ticks(1);
+    ++ticks;
+  }
+  EXPECT_LT(ticks, 60);
   EXPECT_EQ(fixed->mode(), Mode::Rigid);
   EXPECT_EQ(ui->completed_fragments, 0);
   EXPECT_EQ(ui->total_fragments, 7);
