@@ -22,6 +22,7 @@
 #include "engine/scene/mesh_instance_3d.h"
 #include "engine/scene/physics_material.h"
 #include "universe/continent.h"
+#include "universe/ghost_mesh.h"
 #include "universe/global.h"
 #include "universe/marker.h"
 #include "universe/names.h"
@@ -542,19 +543,13 @@ void Universe::createFragmentedMarker(const std::string& continent) {
         continent + std::string(kFragmentInfix) + source->name() + std::string(kMarkerSuffix);
     if (engine::Node* earlier = get_node_or_null(name))
       remove_child(earlier).reset();
-    auto marker = std::make_unique<Marker>(name);
-    // A copy of the geometry, so the marker material never reaches the broken scene.
-    if (source->mesh()) {
-      std::shared_ptr<engine::ArrayMesh> copy = source->mesh()->duplicate();
-      if (material) {
-        for (int surface = 0; surface < copy->surface_count(); ++surface)
-          copy->surface_set_material(surface, material);
-      }
-      marker->set_mesh(std::move(copy));
-    }
-    auto* placed = static_cast<Marker*>(add_child(std::move(marker)));
+    auto* placed = static_cast<Marker*>(add_child(std::make_unique<Marker>(name)));
     placed->set_global_transform(target->second);
     placed->set_scale(source->scale());
+    // A ghost made from a copy of the geometry, as the whole bodies' markers
+    // are: the broken scene's own mesh and material stay untouched.
+    if (source->mesh())
+      placed->set_mesh(make_ghost_mesh(*source->mesh(), placed->to_local(engine::Vec3(0.0)), material));
     placed->set_visible(true);
   }
 }

@@ -20,6 +20,7 @@
 #include "tests/support/near.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
+#include "universe/ghost_mesh.h"
 #include "universe/marker.h"
 #include "universe/names.h"
 
@@ -362,7 +363,16 @@ TEST_F(FragmentationTest, FragmentMarkersCopyTheMeshAndLeaveTheBrokenSceneUntouc
     ASSERT_NE(marker, nullptr);
     ASSERT_NE(marker->mesh(), nullptr);
     EXPECT_NE(marker->mesh(), mesh->mesh());
-    EXPECT_EQ(marker->mesh()->surface(0).positions, mesh->mesh()->surface(0).positions);
+    // A ghost of the fragment's slab: its land and walls in one surface, lifted off the globe.
+    ASSERT_EQ(marker->mesh()->surface_count(), 1);
+    std::size_t corners = 0;
+    for (int s = 0; s < mesh->mesh()->surface_count(); ++s)
+      corners += mesh->mesh()->surface(s).positions.size();
+    EXPECT_EQ(marker->mesh()->surface(0).positions.size(), corners);
+    const glm::dvec3 centre = marker->to_local(engine::Vec3(0.0));
+    const glm::dvec3 source(mesh->mesh()->surface(0).positions[0]);
+    const glm::dvec3 ghost(marker->mesh()->surface(0).positions[0]);
+    EXPECT_NEAR(glm::length(ghost - centre) - glm::length(source - centre), kGhostLift, 1e-4);
     EXPECT_EQ(marker->get_active_material(0), marker_material);
     EXPECT_TRUE(marker->visible());
     EXPECT_TRUE(engine::near(marker->global_position(), targets.meshes.at(child->name()).origin, 1e-9));

@@ -13,15 +13,6 @@
 
 namespace drift::tools {
 
-// How far the ghost stands off the body's own surfaces, along the globe's radius,
-// so it shows over the piece lying in it and never fights the ocean for depth.
-inline constexpr double kGhostLift = 0.03;
-
-// The ghost of a slab given in its body's frame, whose globe centre lies at globe_centre: one
-// surface holding every triangle surface of the slab (land and walls), with the material.
-std::shared_ptr<engine::ArrayMesh> make_ghost_mesh(const engine::ArrayMesh& slab, engine::Vec3 globe_centre,
-                                                   const std::shared_ptr<engine::Material>& material);
-
 // Root "<name>_marker_scene" holding the ghost "<name>_marker", placed at the body's frame.
 std::unique_ptr<engine::Node3D> make_marker_scene(const BodyGeometry& geometry,
                                                   const std::shared_ptr<engine::Material>& material);

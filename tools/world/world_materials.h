@@ -15,10 +15,6 @@
 
 namespace drift::tools {
 
-// The ghost's body and its brighter coastline walls, as vertex colours (linear).
-inline constexpr engine::LinearColor kGhostColor{0.32f, 0.62f, 1.0f, 0.35f};
-inline constexpr engine::LinearColor kGhostRimColor{0.72f, 0.9f, 1.0f, 0.7f};
-
 struct WorldMaterials {
   std::shared_ptr<engine::StandardMaterial3D> land;
   std::shared_ptr<engine::StandardMaterial3D> rock;
