@@ -6,19 +6,23 @@
 // on_physics_process as the game's pieces are. Pieces lie in pairs edge to
 // edge, so they touch each other as well as the globe. N = 22 and 49 span a
 // small and a large puzzle. The allocation target in steady state is zero.
-// The same is then measured on the shipped world scene's real bodies.
+// The same is then measured on the shipped world scene's real bodies, lying
+// in place and scattered as a super puzzle leaves them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "engine/assets/packed_scene.h"
 #include "engine/assets/scene_file.h"
 #include "engine/core/scene_tree.h"
+#include "engine/notation/notation.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/scene/collision_shape_3d.h"
 #include "engine/scene/rigid_body_3d.h"
@@ -173,9 +177,11 @@ void BM_PhysicsTick(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsTick)->Arg(22)->Arg(49)->Unit(benchmark::kMicrosecond);
 
-// The shipped world scene's 22 bodies (their real hulls, 1699 of them) lying
-// in place on its globe, every one rigid, monitoring contacts and pulled
-// toward the centre each tick.
+// The shipped world scene's bodies on its globe, every one rigid, monitoring
+// contacts and pulled toward the centre each tick, measured twice in one run:
+// with the globe's sphere contact (fast) and with Bullet's general convex
+// path for every pair (general). Ticks per second and the multiple of real
+// time (60 ticks a second) are reported too.
 void collect_bodies(engine::Node& node, std::vector<engine::RigidBody3D*>& out) {
   if (auto* body = dynamic_cast<engine::RigidBody3D*>(&node)) {
     out.push_back(body);
@@ -185,19 +191,157 @@ void collect_bodies(engine::Node& node, std::vector<engine::RigidBody3D*>& out) 
   }
 }
 
-void BM_PhysicsTickWorldScene(benchmark::State& state) {
-  const auto loaded = engine::load_scene(std::string(DRIFT_CONTENT_DIR) + "/universe/universe.glb");
-  if (!loaded) {
-    state.SkipWithError(loaded.error().message().c_str());
-    return;
+std::string content_path(const std::string& path) {
+  return std::string(DRIFT_CONTENT_DIR) + "/" + path;
+}
+
+// The world scene on a tree, under a world that takes the globe's contacts
+// the fast way or the general way.
+struct SceneWorld {
+  explicit SceneWorld(bool fast) {
+    world.attach(tree);
+    world.set_fast_sphere_contacts(fast);
   }
-  const auto& scene = *loaded;
   engine::SceneTree tree;
   engine::BulletWorld world;
-  world.attach(tree);
-  engine::Node* root = tree.root()->add_child(scene->instantiate());
+  engine::Node* root = nullptr;
+};
+
+const char* load_world_scene(SceneWorld& w) {
+  static const auto loaded = engine::load_scene(content_path("universe/universe.glb"));
+  if (!loaded) {
+    return "the world scene did not load";
+  }
+  w.root = w.tree.root()->add_child((*loaded)->instantiate());
+  return nullptr;
+}
+
+// The broken versions a super puzzle might draw (it draws each from 1, 4, 5, 6 and 7).
+struct BrokenVersion {
+  const char* continent;
+  int version;
+};
+constexpr BrokenVersion kSuperPuzzleBreaks[] = {{"africa", 1},        {"euroasia", 4},  {"north_america", 5},
+                                                {"south_america", 6}, {"australia", 7}, {"antartica", 1}};
+
+// The number a collision shape's name holds after "CollisionShape".
+int shape_number(const std::string& name) {
+  int number = 0;
+  for (std::size_t i = 14; i < name.size(); ++i) {
+    if (name[i] >= '0' && name[i] <= '9') {
+      number = number * 10 + (name[i] - '0');
+    }
+  }
+  return number;
+}
+
+// Replaces a continent by the fragments of one of its broken versions, cut
+// from the broken scene by the shape ranges of its descriptor, each at its
+// mesh's place, as a break in a puzzle does. Null when it worked.
+const char* break_continent(engine::Node& universe, const BrokenVersion& broken) {
+  auto* continent = dynamic_cast<engine::RigidBody3D*>(universe.get_node_or_null(broken.continent));
+  const std::string name = std::string(broken.continent) + "_broken_" + std::to_string(broken.version);
+  const auto scene =
+      engine::load_scene(content_path("continents/" + std::string(broken.continent) + "/" + name + ".glb"));
+  const auto descriptor = engine::read_notation_file(content_path("data/" + name + ".res"));
+  if (!continent || !scene || !descriptor || !descriptor->is_dictionary()) {
+    return "a broken version did not load";
+  }
+  std::unique_ptr<engine::Node> whole = (*scene)->instantiate();
+  auto* body = dynamic_cast<engine::Node3D*>(whole.get());
+  if (!body) {
+    return "a broken scene has no body at its root";
+  }
+  body->set_transform(continent->global_transform());
+  for (const auto& [mesh_name, entry] : descriptor->as_dictionary()) {
+    const auto from = static_cast<int>(entry.get("shape_from").as_int());
+    const auto to = static_cast<int>(entry.get("shape_to").as_int());
+    auto fragment = std::make_unique<engine::RigidBody3D>(name + "_" + mesh_name);
+    fragment->set_mass(entry.get("mass").as_real(1.0));
+    std::vector<engine::Node*> taken;
+    for (engine::Node* child : body->children()) {
+      const bool shape = dynamic_cast<engine::CollisionShape3D*>(child) != nullptr;
+      if (child->name() == mesh_name) {
+        fragment->set_transform(static_cast<engine::Node3D*>(child)->global_transform());
+        taken.push_back(child);
+      } else if (shape && shape_number(child->name()) >= from && shape_number(child->name()) <= to) {
+        taken.push_back(child);
+      }
+    }
+    for (engine::Node* child : taken) {
+      auto* placed = static_cast<engine::Node3D*>(fragment->add_child(body->remove_child(child)));
+      placed->set_position(Vec3(0.0));
+    }
+    universe.add_child(std::move(fragment));
+  }
+  universe.remove_child(continent);
+  return nullptr;
+}
+
+// The 49 points of the super puzzle's displacement grid, as directions: the
+// north pole turned about x by 0 to 150 degrees, then about y, the rows at
+// 30 and 150 degrees thinned to every other point.
+std::vector<Vec3> displacement_grid() {
+  std::vector<Vec3> out;
+  const auto turned = [](double x, double y) {
+    return Basis::from_axis_angle(Vec3(0, 1, 0), glm::radians(y)) *
+           (Basis::from_axis_angle(Vec3(1, 0, 0), glm::radians(x)) * Vec3(0, 1, 0));
+  };
+  out.push_back(turned(0, 0));
+  for (int y = 0; y < 360; y += 30) {
+    for (int x = 30; x <= 150; x += 30) {
+      if ((x == 30 || x == 150) && y % 60 != 0) {
+        continue;
+      }
+      out.push_back(turned(x, y));
+    }
+  }
+  return out;
+}
+
+// The world scene as a super puzzle leaves it: its six continents broken,
+// every fragment and island carried to a point of the displacement grid
+// (shuffled) and turned about its own radius, lying on the globe.
+const char* load_super_puzzle(SceneWorld& w) {
+  if (const char* error = load_world_scene(w)) {
+    return error;
+  }
+  for (const BrokenVersion& broken : kSuperPuzzleBreaks) {
+    if (const char* error = break_continent(*w.root, broken)) {
+      return error;
+    }
+  }
+  std::vector<engine::RigidBody3D*> pieces;
+  collect_bodies(*w.root, pieces);
+  std::vector<Vec3> grid = displacement_grid();
+  std::mt19937 random(49);
+  std::shuffle(grid.begin(), grid.end(), random);
+  if (pieces.size() > grid.size()) {
+    return "more pieces than grid points";
+  }
+  std::uniform_int_distribution<int> twist(30, 320);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Transform pose = pieces[i]->global_transform();
+    const Vec3 from = glm::normalize(pose.origin);
+    const Vec3 to = grid[i];
+    const Vec3 axis = glm::cross(from, to);
+    const double angle = std::atan2(glm::length(axis), glm::dot(from, to));
+    const Basis carry =
+        glm::length(axis) > 1e-9 ? Basis::from_axis_angle(glm::normalize(axis), angle) : Basis();
+    const Basis turn = Basis::from_axis_angle(to, glm::radians(static_cast<double>(twist(random))));
+    pieces[i]->set_global_transform(Transform(turn * carry, Vec3(0.0)) * pose);
+  }
+  return nullptr;
+}
+
+void run_scene_ticks(benchmark::State& state, const char* (*load)(SceneWorld&)) {
+  SceneWorld w(state.range(0) != 0);
+  if (const char* error = load(w)) {
+    state.SkipWithError(error);
+    return;
+  }
   std::vector<engine::RigidBody3D*> bodies;
-  collect_bodies(*root, bodies);
+  collect_bodies(*w.root, bodies);
   std::int64_t touching = 0;
   std::size_t hulls = 0;
   for (engine::RigidBody3D* body : bodies) {
@@ -217,20 +361,33 @@ void BM_PhysicsTickWorldScene(benchmark::State& state) {
   };
   for (int i = 0; i < kWarmUpTicks; ++i) {
     pull();
-    tree.run_ticks(1);
+    w.tree.run_ticks(1);
   }
   const AllocCounts before = alloc_counts();
   for (auto _ : state) {
     pull();
-    tree.run_ticks(1);
+    w.tree.run_ticks(1);
   }
   const AllocCounts after = alloc_counts();
   report_allocations_per_tick(state, before, after);
-  state.counters["bodies"] = world.bodies_in_simulation();
+  const double ticks = static_cast<double>(state.iterations());
+  state.counters["bodies"] = w.world.bodies_in_simulation();
   state.counters["hulls"] = static_cast<double>(hulls);
   state.counters["reported_contacts"] = static_cast<double>(touching);
+  state.counters["ticks_per_second"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] = benchmark::Counter(ticks / 60.0, benchmark::Counter::kIsRate);
+  state.SetLabel(state.range(0) != 0 ? "fast" : "general");
 }
-BENCHMARK(BM_PhysicsTickWorldScene)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsTickWorldScene(benchmark::State& state) {
+  run_scene_ticks(state, load_world_scene);
+}
+BENCHMARK(BM_PhysicsTickWorldScene)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsTickSuperPuzzle(benchmark::State& state) {
+  run_scene_ticks(state, load_super_puzzle);
+}
+BENCHMARK(BM_PhysicsTickSuperPuzzle)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace drift_bench

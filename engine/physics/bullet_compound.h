@@ -3,6 +3,9 @@
 // compound child back to the shape index the game knows (shapes without
 // geometry keep their index but get no child). Bullet frames are rigid, so
 // whatever scale or shear the body's basis carries is baked into the children.
+// A compound made of convex hulls only also keeps what the contact against a
+// sphere reads (sphere_hull_contact.h), in one block, and its user pointer
+// points at it.
 #pragma once
 
 #include <memory>
@@ -16,10 +19,38 @@ namespace engine {
 
 class PhysicsBody3D;
 
+// The hulls of a compound in the body's own frame, without the margin, laid
+// out one after another so that a pass over them reads memory in order.
+struct CompoundHulls {
+  struct Hull {
+    btVector3 centre;  // of its bounding sphere
+    btScalar radius;   // of its bounding sphere
+    btScalar margin;
+    int first_vertex;  // its vertices: vertices[first_vertex] .. [end_vertex - 1]
+    int end_vertex;
+    int first_plane;  // its face planes: plane_x[first_plane] .. [end_plane - 1]
+    int end_plane;
+  };
+  std::vector<Hull> hulls;  // by compound child
+  std::vector<btVector3> vertices;
+  // The face planes, a coordinate to an array: the outward unit normal and
+  // the plane's offset along it (n · p = w on the plane).
+  std::vector<btScalar> plane_x, plane_y, plane_z, plane_w;
+};
+
+// The hulls of a compound this adapter built of convex hulls only, or null.
+inline const CompoundHulls* compound_hulls(const btCollisionShape& shape) {
+  if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+    return nullptr;
+  return static_cast<const CompoundHulls*>(shape.getUserPointer());
+}
+
 struct BulletCompound {
   std::unique_ptr<btCompoundShape> shape;
   std::vector<std::unique_ptr<btCollisionShape>> children;
   std::vector<int> shape_index;  // compound child → shape index
+  // Set when every child is a convex hull (the shape's user pointer points here).
+  std::unique_ptr<CompoundHulls> hulls;
 
   // The shape index of a compound child, or -1 for an index Bullet did not set.
   int shape_index_of(int child) const {

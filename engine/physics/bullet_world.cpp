@@ -10,6 +10,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/physics/bullet_compound.h"
 #include "engine/physics/bullet_convert.h"
+#include "engine/physics/sphere_hull_contact.h"
 #include "engine/scene/physics_body_3d.h"
 #include "engine/scene/rigid_body_3d.h"
 
@@ -75,12 +76,18 @@ struct ClosestHitWithChild : btCollisionWorld::ClosestRayResultCallback {
 
 BulletWorld::BulletWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      sphere_hull_(std::make_unique<SphereHullDispatch>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())) {
   world_->setGravity(btVector3(0, 0, 0));
+  // Every body is a compound, so the globe meets the pieces as compound against compound.
+  sphere_hull_->general =
+      config_->getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
+  dispatcher_->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE,
+                                           sphere_hull_.get());
   // Static bodies only move through place(), which updates their bounds itself.
   world_->setForceUpdateAllAabbs(false);
   limit_ = [this](std::uint32_t slot, std::uint32_t generation) { return contact_limit(slot, generation); };
@@ -142,6 +149,52 @@ int BulletWorld::bodies_in_simulation() const {
   for (const auto& r : records_)
     n += r->node && r->in_world ? 1 : 0;
   return n;
+}
+
+void BulletWorld::set_fast_sphere_contacts(bool on) {
+  if (sphere_hull_->enabled == on)
+    return;
+  sphere_hull_->enabled = on;
+  // Dropping the pairs' algorithms makes the next step choose them anew.
+  for (const auto& r : records_) {
+    if (r->node && r->in_world)
+      world_->getPairCache()->cleanProxyFromPairs(r->body->getBroadphaseHandle(), dispatcher_.get());
+  }
+}
+
+bool BulletWorld::fast_sphere_contacts() const {
+  return sphere_hull_->enabled;
+}
+
+std::vector<ContactPoint> BulletWorld::contact_points(const PhysicsBody3D& body) const {
+  std::vector<ContactPoint> out;
+  const auto found =
+      std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r->node == &body; });
+  if (found == records_.end())
+    return out;
+  const Record* self = found->get();
+  for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const bool first = m->getBody0() == self->body.get();
+    if (!first && m->getBody1() != self->body.get())
+      continue;
+    const Record* other = live((first ? m->getBody1() : m->getBody0())->getUserIndex());
+    if (!other)
+      continue;
+    for (int p = 0; p < m->getNumContacts(); ++p) {
+      const btManifoldPoint& pt = m->getContactPoint(p);
+      ContactPoint c;
+      c.other = other->node;
+      c.local_shape = self->compound.shape_index_of(first ? pt.m_index0 : pt.m_index1);
+      c.other_shape = other->compound.shape_index_of(first ? pt.m_index1 : pt.m_index0);
+      c.position = from_bt(first ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB());
+      // Bullet's normal points from body 1 at body 0.
+      c.normal = from_bt(first ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);
+      c.distance = pt.getDistance();
+      out.push_back(c);
+    }
+  }
+  return out;
 }
 
 // ---- records
@@ -469,8 +522,14 @@ void BulletWorld::collect_contacts() {
     const bool b_reports = b->rigid && b->rigid->reports_contacts();
     if (!a_reports && !b_reports)
       continue;
+    int last_a = -2, last_b = -2;
     for (int p = 0; p < points; ++p) {
       const btManifoldPoint& pt = m->getContactPoint(p);
+      // A manifold's points mostly name one pair of children: each pair is enough once.
+      if (pt.m_index0 == last_a && pt.m_index1 == last_b)
+        continue;
+      last_a = pt.m_index0;
+      last_b = pt.m_index1;
       // m_index0/m_index1 are the compound children on the manifold's body 0 and body 1.
       const int shape_a = a->compound.shape_index_of(pt.m_index0);
       const int shape_b = b->compound.shape_index_of(pt.m_index1);

@@ -9,6 +9,10 @@
 // geometry); a static body, or a rigid body in static mode, is a zero-mass
 // static object that holds the pose its node has. Either this world or the
 // tree may be destroyed first. Needs engine_scene and Bullet.
+//
+// Contacts against a body that is one sphere (the globe) take the sphere
+// contact of sphere_hull_contact.h, unless set_fast_sphere_contacts(false)
+// sends them through Bullet's general convex path like every other pair.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +34,17 @@ namespace engine {
 
 class RigidBody3D;
 struct BulletCompound;
+struct SphereHullDispatch;
+
+// One point of a manifold as a body sees it (BulletWorld::contact_points).
+struct ContactPoint {
+  const PhysicsBody3D* other = nullptr;
+  int local_shape = -1;  // shape indices on this body and the other
+  int other_shape = -1;
+  Vec3 position{0.0};   // on this body's surface, world space
+  Vec3 normal{0.0};     // unit, world space, pointing from the other body at this one
+  double distance = 0;  // negative when the bodies overlap
+};
 
 class BulletWorld final : public PhysicsServer {
  public:
@@ -56,6 +71,14 @@ class BulletWorld final : public PhysicsServer {
   // Bodies registered now, and of those the ones taking part in collisions (with geometry).
   int body_count() const { return live_count_; }
   int bodies_in_simulation() const;
+
+  // The sphere contact for bodies against a lone sphere (on by default); off,
+  // those pairs take Bullet's general path. Pairs in contact now start afresh.
+  void set_fast_sphere_contacts(bool on);
+  bool fast_sphere_contacts() const;
+
+  // The contact points a body holds after the last step, with every other body.
+  std::vector<ContactPoint> contact_points(const PhysicsBody3D& body) const;
 
   // ---- PhysicsServer
   int body_create(PhysicsBody3D& body) override;
@@ -94,6 +117,7 @@ class BulletWorld final : public PhysicsServer {
   int contact_limit(std::uint32_t slot, std::uint32_t generation) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<SphereHullDispatch> sphere_hull_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

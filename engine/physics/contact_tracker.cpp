@@ -1,30 +1,16 @@
 #include "engine/physics/contact_tracker.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace engine {
 
 namespace {
-
-auto order_key(const ContactKey& k) {
-  return std::tie(k.self_slot, k.self_generation, k.other_slot, k.other_generation, k.other_shape,
-                  k.local_shape);
-}
 
 bool same_self(const ContactKey& a, const ContactKey& b) {
   return a.self_slot == b.self_slot && a.self_generation == b.self_generation;
 }
 
 }  // namespace
-
-bool operator<(const ContactKey& a, const ContactKey& b) {
-  return order_key(a) < order_key(b);
-}
-
-bool operator==(const ContactKey& a, const ContactKey& b) {
-  return order_key(a) == order_key(b);
-}
 
 std::vector<ContactKey>& ContactTracker::begin_tick() {
   current_.clear();

@@ -21,8 +21,36 @@ struct ContactKey {
   std::uint64_t other_id = 0;  // follows from the other body; not part of the order
 };
 
-bool operator<(const ContactKey& a, const ContactKey& b);
-bool operator==(const ContactKey& a, const ContactKey& b);
+// Ordered by self slot and generation, other slot and generation, other
+// shape, local shape: three machine words, so that sorting a tick's pairs is cheap.
+namespace contact_order {
+inline std::uint64_t body(std::uint32_t slot, std::uint32_t generation) {
+  return (static_cast<std::uint64_t>(slot) << 32) | generation;
+}
+// Flipping the sign bit keeps the order of the signed shape indices.
+inline std::uint64_t shapes(int other, int local) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(other) ^ 0x80000000u) << 32) |
+         (static_cast<std::uint32_t>(local) ^ 0x80000000u);
+}
+}  // namespace contact_order
+
+inline bool operator<(const ContactKey& a, const ContactKey& b) {
+  using namespace contact_order;
+  const std::uint64_t as = body(a.self_slot, a.self_generation), bs = body(b.self_slot, b.self_generation);
+  if (as != bs)
+    return as < bs;
+  const std::uint64_t ao = body(a.other_slot, a.other_generation),
+                      bo = body(b.other_slot, b.other_generation);
+  if (ao != bo)
+    return ao < bo;
+  return shapes(a.other_shape, a.local_shape) < shapes(b.other_shape, b.local_shape);
+}
+
+inline bool operator==(const ContactKey& a, const ContactKey& b) {
+  return a.self_slot == b.self_slot && a.self_generation == b.self_generation &&
+         a.other_slot == b.other_slot && a.other_generation == b.other_generation &&
+         a.other_shape == b.other_shape && a.local_shape == b.local_shape;
+}
 
 class ContactTracker {
  public:

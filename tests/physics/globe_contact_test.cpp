@@ -1,0 +1,217 @@
+// The globe's own contact (a sphere against convex hulls) against Bullet's
+// general path on the same bodies: pieces rest at the same height without
+// creeping, slide the same way when pushed, report the same shape pairs, and
+// a hull touches with the part of it below the surface only.
+#include <cmath>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "tests/physics/physics_fixture.h"
+
+namespace engine::physics_test {
+namespace {
+
+constexpr double kGlobeRadius = 10.0;
+
+// Points of a slab following the sphere from radius 10 to 10.25 over the
+// patch [u0, u1] × [v0, v1] (radians east and north of +z), less `origin`, as
+// the content's hulls are built.
+std::vector<Vec3> curved_slab(double u0, double u1, double v0, double v1, Vec3 origin) {
+  std::vector<Vec3> out;
+  for (double radius : {kGlobeRadius, kGlobeRadius + 0.25}) {
+    for (int iu = 0; iu < 4; ++iu) {
+      for (int iv = 0; iv < 4; ++iv) {
+        const double u = u0 + (u1 - u0) * iu / 3.0;
+        const double v = v0 + (v1 - v0) * iv / 3.0;
+        out.push_back(glm::normalize(Vec3(std::tan(u), std::tan(v), 1.0)) * radius - origin);
+      }
+    }
+  }
+  return out;
+}
+
+// Three curved hulls side by side (0.5 × 0.15 radians in all) about +z, 0.03
+// above the surface, for a body at `origin` + 0.03 z.
+void add_curved_hulls(Node* body, Vec3 origin) {
+  for (int i = 0; i < 3; ++i) {
+    auto* s = body->make_child<CollisionShape3D>("hull" + std::to_string(i));
+    s->set_points(curved_slab(-0.25 + i / 6.0, -0.25 + (i + 1) / 6.0, -0.075, 0.075, origin));
+  }
+}
+
+// A globe of radius 10 at the origin and one body on it, on either path.
+struct Globe {
+  explicit Globe(bool fast) {
+    world.attach(tree);
+    world.set_fast_sphere_contacts(fast);
+    auto* earth = tree.root()->make_child<StaticBody3D>("earth");
+    add_sphere(earth, kGlobeRadius);
+  }
+
+  // A piece of curved hulls lying just above the surface at +z.
+  RigidBody3D* curved_piece() {
+    const Vec3 at(0, 0, kGlobeRadius + 0.03);
+    RigidBody3D* piece = body(at);
+    add_curved_hulls(piece, at - Vec3(0, 0, 0.03));
+    return piece;
+  }
+
+  // A flat box 2 × 2 × 0.25 just above the surface at +z: its middle meets
+  // the sphere, its corners stand 0.1 above it.
+  RigidBody3D* flat_box() {
+    RigidBody3D* box = body(Vec3(0, 0, kGlobeRadius + 0.15));
+    add_box(box, Vec3(1, 1, 0.125));
+    return box;
+  }
+
+  // Pulls the piece toward the centre each tick as the game does, and pushes
+  // it east along the surface with `push` (an acceleration).
+  void pull(int ticks, double push = 0) {
+    for (int t = 0; t < ticks; ++t) {
+      const Vec3 p = piece->global_position();
+      const Vec3 east = glm::normalize(glm::cross(Vec3(0, 1, 0), p));
+      piece->apply_central_impulse((east * push - p) * piece->mass() * SceneTree::kPhysicsDelta);
+      tree.run_ticks(1);
+    }
+  }
+
+  SceneTree tree;
+  BulletWorld world;
+  RigidBody3D* piece = nullptr;
+
+ private:
+  RigidBody3D* body(Vec3 at) {
+    piece = tree.root()->make_child<RigidBody3D>("piece");
+    piece->set_mass(2.0);
+    piece->set_position(at);
+    return piece;
+  }
+};
+
+TEST(GlobeContact, PiecesRestWhereTheGeneralPathRestsThemAndStayPut) {
+  for (RigidBody3D* (Globe::*make)() : {&Globe::curved_piece, &Globe::flat_box}) {
+    std::vector<Vec3> rests;
+    for (bool fast : {true, false}) {
+      Globe g(fast);
+      (g.*make)();
+      g.pull(120);
+      const Vec3 settled = g.piece->global_position();
+      // Ten seconds more, still pulled: it stays where it settled.
+      g.pull(600);
+      EXPECT_LT(glm::length(g.piece->global_position() - settled), 1e-3) << fast;
+      EXPECT_LT(glm::length(g.piece->linear_velocity()), 1e-3) << fast;
+      rests.push_back(settled);
+    }
+    EXPECT_NEAR(glm::length(rests[0]), glm::length(rests[1]), 5e-4);
+  }
+  // The flat box rests on its middle, not on its corners.
+  Globe g(true);
+  g.flat_box();
+  g.pull(120);
+  EXPECT_NEAR(glm::length(g.piece->global_position()), kGlobeRadius + 0.125 + BulletWorld::kHullMargin, 1e-3);
+}
+
+TEST(GlobeContact, APushedPieceSlidesAsOnTheGeneralPath) {
+  std::vector<Vec3> ends;
+  for (bool fast : {true, false}) {
+    Globe g(fast);
+    g.curved_piece();
+    g.pull(60);
+    // Pushed east along the surface for half a second (twice as hard as the
+    // friction holds it), then left to stop.
+    g.pull(30, 20.0);
+    const double travelled = std::atan2(g.piece->global_position().x, g.piece->global_position().z);
+    EXPECT_GT(travelled, 0.1) << fast;
+    g.pull(120);
+    EXPECT_LT(glm::length(g.piece->linear_velocity()), 1e-3) << fast;
+    ends.push_back(g.piece->global_position());
+  }
+  // Within a tenth of the way travelled, at the same height.
+  EXPECT_LT(glm::length(ends[0] - ends[1]), 0.1 * glm::length(ends[1] - Vec3(0, 0, kGlobeRadius)));
+  EXPECT_NEAR(glm::length(ends[0]), glm::length(ends[1]), 5e-4);
+}
+
+class GlobeContactBothPaths : public PhysicsTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  GlobeContactBothPaths() { world.set_fast_sphere_contacts(GetParam()); }
+};
+
+TEST_P(GlobeContactBothPaths, ContactSignalsNameTheHullsAndTheSphere) {
+  // The globe's sphere is its shape 1 (shape 0 has no geometry); the piece's
+  // hulls are its shapes 1 to 3.
+  StaticBody3D* globe = fixed("earth", Vec3(0.0));
+  globe->make_child<CollisionShape3D>("nothing");
+  add_sphere(globe, kGlobeRadius);
+  const Vec3 at(0, 0, kGlobeRadius + 0.03);
+  RigidBody3D* piece = rigid("piece", at, 2.0);
+  piece->make_child<CollisionShape3D>("nothing");
+  add_curved_hulls(piece, at - Vec3(0, 0, 0.03));
+  piece->set_contact_monitor(true);
+  piece->set_max_contacts_reported(10);
+  std::set<std::pair<int, int>> entered;
+  int exited = 0;
+  piece->body_shape_entered.connect([&](std::uint64_t id, Node* other, int other_shape, int local_shape) {
+    EXPECT_EQ(other, globe);
+    EXPECT_EQ(id, globe->body_id());
+    entered.insert({other_shape, local_shape});
+  });
+  piece->body_shape_exited.connect([&](std::uint64_t, Node*, int, int) { ++exited; });
+
+  pull_for(piece, Vec3(0.0), 60);
+  EXPECT_EQ(entered, (std::set<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 3}}));
+  EXPECT_EQ(exited, 0);
+  const std::vector<ContactPoint> contacts = world.contact_points(*piece);
+  EXPECT_FALSE(contacts.empty());
+  for (const ContactPoint& c : contacts) {
+    EXPECT_EQ(c.other, globe);
+    EXPECT_EQ(c.other_shape, 1);
+  }
+  // Lifted off, every pair comes apart once.
+  piece->set_position(Vec3(0, 0, kGlobeRadius + 1));
+  tree.run_ticks(1);
+  EXPECT_EQ(exited, 3);
+}
+
+TEST_P(GlobeContactBothPaths, AHullPartlyBelowTheSurfaceTouchesWithTheVertexUnderIt) {
+  // A globe away from the origin, and a box tipped so that one corner dips
+  // 0.02 below its surface while the others stand well clear of it.
+  const Vec3 centre(5, -3, 2);
+  StaticBody3D* globe = fixed("earth", centre);
+  add_sphere(globe, kGlobeRadius);
+  const Vec3 half(0.3, 0.2, 0.1);
+  const Basis tilt = Basis::from_axis_angle(glm::normalize(Vec3(1, -1, 0)), 0.6);
+  const Vec3 corner = tilt * -half;
+  const Vec3 at = centre + Vec3(0, 0, kGlobeRadius - 0.02) - corner;
+  RigidBody3D* box = rigid("box", Vec3(0.0), 50.0);
+  add_box(box, half);
+  box->set_global_transform(Transform(tilt, at));
+  int below = 0;
+  for (const Vec3& p : box_points(half)) {
+    const double height = glm::length(at + tilt * p - centre) - kGlobeRadius;
+    below += height < 0;
+    if (height >= 0) {
+      EXPECT_GT(height, 0.05);
+    }
+  }
+  ASSERT_EQ(below, 1);
+
+  tree.run_ticks(1);
+  const std::vector<ContactPoint> contacts = world.contact_points(*box);
+  ASSERT_FALSE(contacts.empty());
+  for (const ContactPoint& c : contacts) {
+    EXPECT_EQ(c.other, globe);
+    // At the corner under the surface (less the margin), pushed out along the radius.
+    EXPECT_LT(glm::length(c.position - (at + corner)), 0.02);
+    EXPECT_NEAR(c.distance, -0.02 - BulletWorld::kHullMargin, 0.005);
+    EXPECT_GT(glm::dot(c.normal, glm::normalize(c.position - centre)), 0.999);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GlobeContactBothPaths, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Fast" : "General");
+                         });
+
+}  // namespace
+}  // namespace engine::physics_test
