@@ -13,7 +13,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "engine/assets/packed_scene.h"
 #include "engine/assets/scene_file.h"
@@ -106,6 +108,16 @@ class WorldFixture : public ::testing::Test {
   }
 
   Universe* world() const { return tree_.root()->get_node_as<Universe>("universe"); }
+
+  // The printed lines that hold part.
+  std::vector<std::string> lines_with(std::string_view part) const {
+    std::vector<std::string> found;
+    for (const std::string& line : console_.lines()) {
+      if (line.find(part) != std::string::npos)
+        found.push_back(line);
+    }
+    return found;
+  }
   Global* global() const { return tree_.root()->get_node_as<Global>("Global"); }
 
   engine::testing::TempDir user_dir_{"world"};

@@ -45,15 +45,6 @@ class LevelsTest : public testing::WorldFixture {
     return count;
   }
 
-  std::vector<std::string> lines_with(std::string_view part) const {
-    std::vector<std::string> found;
-    for (const std::string& line : console_.lines()) {
-      if (line.find(part) != std::string::npos)
-        found.push_back(line);
-    }
-    return found;
-  }
-
   static engine::Dictionary shipped_level(int level) {
     auto value = engine::read_notation_file(
         engine::packaged_file("data/levels/level_" + std::to_string(level) + ".res"));

@@ -66,15 +66,6 @@ class ScramblerTest : public testing::WorldFixture {
     EXPECT_LE(taken.size(), 49u);
     return taken;
   }
-
-  std::vector<std::string> lines_with(std::string_view part) const {
-    std::vector<std::string> found;
-    for (const std::string& line : console_.lines()) {
-      if (line.find(part) != std::string::npos)
-        found.push_back(line);
-    }
-    return found;
-  }
 };
 
 TEST_F(ScramblerTest, TheMatrixHas265SamplesAndTheGrid49PointsWithEveryOtherRowThinned) {
