@@ -19,14 +19,14 @@ using Kind = ScriptStep::Kind;
 // A frame whose summed time lands a hair short of a step's time still plays it.
 constexpr double kTimeSlack = 1e-9;
 
-struct StepSpec {
+struct StepForm {
   const char* name;
   Kind kind;
   const char* takes;  // what follows the name, for the reasons
   std::size_t words;  // how many words follow it
 };
 
-constexpr StepSpec kSteps[] = {
+constexpr StepForm kSteps[] = {
     {"press", Kind::Press, "an ACTION", 1},
     {"release", Kind::Release, "an ACTION", 1},
     {"key", Kind::Key, "a key NAME", 1},  // a NAME may have spaces: "Left Shift"
@@ -162,22 +162,22 @@ std::string read_step(const std::vector<std::string_view>& words, ScriptStep& st
   if (words.size() < 3) {
     return "a step is missing after \"at " + std::string(words[1]) + "\"";
   }
-  const StepSpec* spec = nullptr;
-  for (const StepSpec& s : kSteps) {
+  const StepForm* form = nullptr;
+  for (const StepForm& s : kSteps) {
     if (words[2] == s.name) {
-      spec = &s;
+      form = &s;
     }
   }
-  if (!spec) {
+  if (!form) {
     return "unknown step " + in_quotes(words[2]);
   }
-  step.kind = spec->kind;
+  step.kind = form->kind;
   const std::vector<std::string_view> args(words.begin() + 3, words.end());
-  if (args.size() < spec->words) {
-    return in_quotes(spec->name) + " needs " + spec->takes;
+  if (args.size() < form->words) {
+    return in_quotes(form->name) + " needs " + form->takes;
   }
-  if (args.size() > spec->words && spec->kind != Kind::Key) {
-    return "too many words: " + in_quotes(spec->name) + " takes " + spec->takes;
+  if (args.size() > form->words && form->kind != Kind::Key) {
+    return "too many words: " + in_quotes(form->name) + " takes " + form->takes;
   }
   return read_arguments(args, step);
 }
