@@ -156,6 +156,10 @@ void UI::update_loading_bar() {
   if (!panel || !panel->is_visible() || !world)
     return;
   const int done = world->preload_done_count();
+  // The bar and its line change only when another scene has loaded.
+  if (done == shown_loading_count_)
+    return;
+  shown_loading_count_ = done;
   const int total = Universe::kPreloadTotal;
   if (auto* fill = panel->get_node_as<engine::Control>("LoadingBar/LoadingBarFill"))
     fill->set_offset(engine::Side::Right, kBarWidth * static_cast<float>(done) / static_cast<float>(total));

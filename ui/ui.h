@@ -74,6 +74,8 @@ class UI : public engine::Control {
   Global* global() const;
   engine::Label* progress_label() const;
   void update_loading_bar();
+
+  int shown_loading_count_ = -1;
 };
 
 }  // namespace drift

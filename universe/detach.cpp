@@ -26,7 +26,7 @@ constexpr std::int64_t kHintLevel = 24;
 bool Continent::check_for_detach() {
   if (!detach_mode)
     return false;
-  const auto now = tree() ? static_cast<std::int64_t>(tree()->ticks_msec()) : 0;
+  const auto now = now_msec();
   if (!detach_action_start)
     detach_action_start = now;
   // The movement sound's request (speed 0.05) belongs with the world's movement sound.

@@ -44,17 +44,6 @@ constexpr double kExplosionScalePhone = 3.0;
 constexpr const char* kExplosionGradients[] = {"Smoke_color_ramp", "blend_help", "emission_falloff",
                                                "emission_color_ramp"};
 
-// The shipped broken versions per continent (1 to this); a collision break picks one of them.
-int shipped_versions(std::string_view continent) {
-  return continent == "north_america" || continent == "south_america" ? 9 : 8;
-}
-
-std::int64_t wall_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 // The number a child's name holds after its first 14 characters: its digits
 // in order, 0 when there are none (a short name). Never overflows.
 std::int64_t shape_number(std::string_view name) {
@@ -143,7 +132,7 @@ void Universe::forget_broken_scene(const std::string& continent) {
 }
 
 void Universe::prepareBrokenContinent(const std::string& continent, int version) {
-  const std::int64_t started = wall_ms();
+  const std::int64_t started = wall_clock_ms();
   const std::string key = continent + "_" + std::to_string(version);
   const std::string scene_path = broken_scene_path(continent, version);
 
@@ -231,7 +220,7 @@ void Universe::prepareBrokenContinent(const std::string& continent, int version)
   forget_broken_scene(continent);
   broken_descriptors[continent] = std::move(*descriptor);
   engine::print_parts("Broken with descriptor for ", continent, ", version ", version, " prepared in ",
-                      wall_ms() - started);
+                      wall_clock_ms() - started);
 
   root->set_mode(engine::RigidBody3D::Mode::Static);
   root->set_position(engine::Vec3(0.0));
@@ -436,7 +425,7 @@ void Universe::start_breaking_event(const std::string& continent) {
 void Universe::prepare_collision_break(const std::string& continent) {
   if (broken_continents.contains(continent) && !spent_broken_scenes_.contains(continent))
     return;
-  const int version = static_cast<int>(randomGenerator().randi_range(1, shipped_versions(continent)));
+  const int version = static_cast<int>(randomGenerator().randi_range(1, shipped_broken_versions(continent)));
   prepareBrokenContinent(continent, version);
 }
 

@@ -73,7 +73,7 @@ void Continent::fragment_collision(std::uint64_t /*body_id*/, engine::Node* body
     }
   }
 
-  const std::int64_t now = tree() ? static_cast<std::int64_t>(tree()->ticks_msec()) : 0;
+  const std::int64_t now = now_msec();
   const std::optional<std::int64_t> previous = last_collision_time;
   last_collision_time = now;
   if (previous && now - *previous < kSoundSpacingMs)

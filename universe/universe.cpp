@@ -54,12 +54,6 @@ constexpr PreloadRange kPreloadRanges[] = {
     {.continent = "australia", .first = 1, .end = 9},
 };
 
-std::int64_t wall_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 // A packaged data file the world cannot do without; an empty dictionary (after one line) when it is bad.
 engine::Dictionary read_data_file(const std::string& packaged) {
   auto value = engine::read_notation_file(engine::packaged_file(packaged));
@@ -272,11 +266,11 @@ void Universe::connect_continent_contacts() {
 // ---- the preload worker (off the main thread: it only loads scene assets)
 
 void Universe::preload_continents() {
-  const std::int64_t started = wall_ms();
+  const std::int64_t started = wall_clock_ms();
   prepareOriginalContinentsForPuzzleReplacement();
   for (const PreloadRange& range : kPreloadRanges)
     preloadBrokenContinent(range.continent, range.first, range.end);
-  engine::print_parts("Async load finished in ", wall_ms() - started);
+  engine::print_parts("Async load finished in ", wall_clock_ms() - started);
   if (engine::SceneTree* t = tree()) {
     t->call_deferred([this, alive = std::weak_ptr<void>(lifetime())] {
       if (alive.lock())
@@ -452,6 +446,20 @@ void Universe::on_unhandled_input(const engine::InputEvent& event) {
 }
 
 // ---- helpers
+
+std::int64_t Universe::wall_clock_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int Universe::shipped_broken_versions(std::string_view continent) {
+  for (const PreloadRange& range : kPreloadRanges) {
+    if (range.continent == continent)
+      return range.end - 1;
+  }
+  return 0;
+}
 
 engine::Result<std::shared_ptr<const engine::PackedScene>> Universe::load_scene(
     const std::string& packaged_path) const {

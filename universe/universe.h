@@ -138,6 +138,10 @@ class Universe : public engine::Node3D {
   // A new generator, seeded from the shared random source.
   engine::Random randomGenerator();
   bool is_puzzle_mode() const { return puzzle_mode; }
+  // Milliseconds of the system's steady clock, for the load timings the console reports.
+  static std::int64_t wall_clock_ms();
+  // The broken versions shipped (and preloaded) for a continent: 1 to this number.
+  static int shipped_broken_versions(std::string_view continent);
   // The main menu's quit: now, or at the end of the preload while it runs.
   void quit_game();
   // The main menu's new game: the loading overlay over this world while
