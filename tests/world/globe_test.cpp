@@ -1,10 +1,12 @@
 // The globe under a drag on the shipped world: the turn angles of a drag
 // motion and how they die away, the first motion of a drag, the camera
-// distance guard, and a drag that starts over a piece and goes on over the
-// globe, through the picker as a player's pointer would go.
+// distance guard, a drag that starts over a piece and goes on over the
+// globe, and the edit mode's right click, through the picker as a player's
+// pointer would go.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -190,6 +192,57 @@ TEST_F(GlobeTest, ADragFromAPieceOntoTheGlobeDoesNotJump) {
   EXPECT_GT(over_globe, 0);
   EXPECT_EQ(world->selectedContinent, "earth");
   EXPECT_FALSE(near(pivot(), before, 1e-6));
+}
+
+// The author's right click over the globe in edit mode, through the picker:
+// the point under the pointer is printed and the selected piece's placement
+// recorded; outside edit mode, or with a ghost marker selected, nothing.
+TEST_F(GlobeTest, ARightClickInEditModeRecordsThePointUnderThePointer) {
+  Universe* world = still_world();
+  ASSERT_NE(world, nullptr);
+  tree_.set_pick_handler(
+      [this](const InputEvent& e) { return physics_.route_pointer_event(tree_, e, kViewport); });
+  engine::Camera3D* camera = world->camera_int();
+  ASSERT_TRUE(camera->is_current());
+  // Open sea near the middle of the view.
+  std::optional<Point2> sea;
+  for (float x = 640; x < 1000 && !sea; x += 8) {
+    const auto hit = physics_.pick(*camera, {x, 360}, kViewport);
+    if (hit && hit->body && hit->body->name() == "earth")
+      sea = Point2{x, 360};
+  }
+  ASSERT_TRUE(sea.has_value()) << "no sea on the middle line";
+  const auto right_click = [&] {
+    console_.clear();
+    tree_.push_input(InputEvent::make_mouse_button(MouseButton::Right, true, *sea));
+    tree_.push_input(InputEvent::make_mouse_button(MouseButton::Right, false, *sea));
+    tree_.run_ticks(1);
+  };
+
+  world->selectContinent("cuba");
+  right_click();
+  EXPECT_TRUE(lines_with("desni klik: ").empty());
+  EXPECT_TRUE(world->level_descriptor.empty());
+
+  world->EDIT_PUZZLE_MODE = true;
+  right_click();
+  const auto clicks = lines_with("desni klik: (");
+  ASSERT_EQ(clicks.size(), 1u);
+  // The printed point lies on the globe's surface (radius 10), under the pointer.
+  double x = 0, y = 0, z = 0;
+  ASSERT_EQ(std::sscanf(clicks[0].c_str(), "desni klik: (%lf, %lf, %lf)", &x, &y, &z), 3) << clicks[0];
+  EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), 10.0, 0.05) << clicks[0];
+  const Point2 back = camera->unproject_position(Vec3(x, y, z), kViewport);
+  EXPECT_NEAR(back.x, sea->x, 1.0);
+  EXPECT_NEAR(back.y, sea->y, 1.0);
+  EXPECT_EQ(console_.lines().back(), "Positions for cuba: 1");
+  right_click();
+  EXPECT_EQ(console_.lines().back(), "Positions for cuba: 2");
+
+  world->selectContinentMesh("cuba_marker");
+  right_click();
+  EXPECT_TRUE(lines_with("desni klik: ").empty());
+  EXPECT_EQ(world->level_descriptor.find("cuba")->get("positions").as_array().size(), 2u);
 }
 
 }  // namespace
