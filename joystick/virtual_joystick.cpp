@@ -170,9 +170,23 @@ void VirtualJoystick::on_input(const engine::InputEvent& event) {
     tree()->set_input_as_handled();
 }
 
+bool VirtualJoystick::covered_at(Vec2 at) const {
+  engine::Gui* g = gui();
+  if (!g)
+    return false;
+  g->layout();
+  for (const engine::Control* c = g->control_at(at); c; c = c->parent_control()) {
+    if (c == this || c->is_ancestor_of(this))
+      return false;
+    if (c->mouse_filter() == engine::MouseFilter::Stop)
+      return true;
+  }
+  return false;
+}
+
 bool VirtualJoystick::touch_down(int finger, Vec2 at) {
   const bool takes = touch_index_ == -1 && is_visible_in_tree() && area_has_point(at) &&
-                     (joystick_mode == JoystickMode::DYNAMIC || base_circle_has_point(at));
+                     (joystick_mode == JoystickMode::DYNAMIC || base_circle_has_point(at)) && !covered_at(at);
   // The first finger's mouse stand-in follows its touch: swallowed with it, or left alone.
   if (finger == 0)
     swallowing_primary_ = takes;

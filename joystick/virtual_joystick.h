@@ -12,7 +12,8 @@
 // (a left press, motion and release right after its touch events): while the
 // joystick follows that finger it swallows those too, or holding the stick
 // would drag the globe as well. It answers touches only while shown; hidden,
-// unfocused or leaving the tree while held, it lets go as if lifted.
+// unfocused or leaving the tree while held, it lets go as if lifted, and never
+// under a panel or button drawn over it (a menu opened during a game).
 //
 // Geometry is in canvas units: events are mapped through the Gui's stretch.
 // Needs engine/ui, engine/core and engine/platform (the touch-screen query).
@@ -113,6 +114,8 @@ class VirtualJoystick : public engine::Control {
   bool touch_down(int finger, engine::Vec2 at);
   bool touch_up(int finger);
   bool drag(int finger, engine::Vec2 at);
+  // A panel or button shown over the joystick (the menu, a dialog) takes the touch instead.
+  bool covered_at(engine::Vec2 at) const;
   // The finger's mouse stand-in; true when it belongs to the followed finger.
   bool primary_pointer(const engine::InputEvent& event);
   // Moves the knob toward p and recomputes the output and the actions.

@@ -10,7 +10,9 @@
 #include "engine/core/input_map.h"
 #include "engine/core/scene_tree.h"
 #include "engine/platform/os.h"
+#include "engine/ui/button.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/panel.h"
 #include "joystick/virtual_joystick.h"
 
 namespace drift {
@@ -247,6 +249,30 @@ TEST_F(VirtualJoystickTest, HiddenItTakesNoTouchAndLetsGoOfAHeldOne) {
   tree.run_ticks(1);
   EXPECT_EQ(held_count(), 0);
   EXPECT_EQ(j->touch_index(), -1);
+}
+
+TEST_F(VirtualJoystickTest, APanelShownOverItTakesTheTouch) {
+  VirtualJoystick* j = add_joystick();
+  // A menu over the ring's lower part, with a button in it.
+  auto* menu = tree.root()->make_child<engine::Panel>("Menu");
+  menu->set_offsets(0, 600, 400, 720);
+  int pressed = 0;
+  auto* button = menu->make_child<engine::Button>("ButtonResume", "Resume");
+  button->set_offsets(0, 0, 400, 100);
+  button->pressed.connect([&] { ++pressed; });
+
+  const Vec2 under{250, 620};  // in the ring, under the button
+  EXPECT_TRUE(touch(0, true, under)) << "the button's";
+  EXPECT_EQ(j->touch_index(), -1);
+  EXPECT_TRUE(touch(0, false, under));
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(held_count(), 0);
+
+  // Above the menu the ring is free.
+  EXPECT_TRUE(touch(0, true, kCentre + Vec2{0, -10}));
+  EXPECT_EQ(j->touch_index(), 0);
+  EXPECT_TRUE(touch(0, false, kCentre));
+  EXPECT_EQ(pressed, 1);
 }
 
 TEST_F(VirtualJoystickTest, LosingFocusOrLeavingTheTreeLetsGo) {
