@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/platform/input_translate.h"
+#include "engine/platform/os.h"
 
 namespace drift {
 namespace {
@@ -261,11 +262,26 @@ void ScriptPlayer::pointer_to(engine::SceneTree& tree, engine::Point2 at) {
   if (at.x == pointer_.x && at.y == pointer_.y) {
     return;
   }
-  tree.push_input(engine::InputEvent::make_motion(at, {at.x - pointer_.x, at.y - pointer_.y}));
+  if (finger_.mouse_is_down()) {
+    for (const engine::InputEvent& e : finger_.mouse_motion(at)) {
+      tree.push_input(e);
+    }
+  } else {
+    tree.push_input(engine::InputEvent::make_motion(at, {at.x - pointer_.x, at.y - pointer_.y}));
+  }
   pointer_ = at;
 }
 
 void ScriptPlayer::button(engine::SceneTree& tree, engine::MouseButton b, bool down, bool double_click) {
+  if (engine::is_touchscreen_available() && b == engine::MouseButton::Left) {
+    // The finger's taps make their own double taps, by time and place, as on a phone.
+    const auto msec = static_cast<std::uint32_t>(time_ * 1000.0);
+    for (const engine::InputEvent& e :
+         down ? finger_.mouse_down(pointer_, msec) : finger_.mouse_up(pointer_)) {
+      tree.push_input(e);
+    }
+    return;
+  }
   tree.push_input(engine::InputEvent::make_mouse_button(b, down, pointer_, double_click));
 }
 

@@ -15,6 +15,8 @@
 // in window pixels. Steps may come in any order; equal times keep file order.
 // A tap or click comes up the frame after it went down. There is one mouse:
 // steps that overlap share it, and a button comes up where the pointer is.
+// Where the game runs as on a phone, that mouse is a finger: its left button
+// and its drags are touches of the first finger, as the window gives them.
 //
 // The player is driven by the frame loop: begin_frame() before each frame
 // pushes what is due in it; a windowed loop saves screenshots_due() after
@@ -28,6 +30,7 @@
 
 #include "engine/core/input_event.h"
 #include "engine/core/result.h"
+#include "engine/platform/touch_tracker.h"
 
 namespace engine {
 class SceneTree;
@@ -120,7 +123,8 @@ class ScriptPlayer {
   bool has_window_;
   std::size_t next_ = 0;
   double time_ = 0;
-  engine::Point2 pointer_;  // where the script's mouse is, in window pixels
+  engine::Point2 pointer_;       // where the script's mouse is, in window pixels
+  engine::TouchTracker finger_;  // the mouse as a phone's finger
   std::vector<UnderWay> under_way_;
   std::vector<std::string> screenshots_due_;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
+#include "engine/platform/os.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/gui.h"
@@ -33,6 +34,8 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
   window_options.width = options.window_width;
   window_options.height = options.window_height;
   window_options.fullscreen = options.fullscreen;
+  // A phone stood in for on a desktop: the mouse is the player's finger.
+  window_options.mouse_as_finger = engine::is_touchscreen_available();
   std::unique_ptr<engine::Window> window = engine::Window::create(window_options);
   if (!window) {
     engine::log_error("app", "No window can be opened here; --headless runs the game without one");

@@ -6,9 +6,11 @@
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/timer.h"
+#include "engine/platform/os.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "ui/phone_controls.h"
 #include "universe/global.h"
 #include "universe/universe.h"
 
@@ -92,6 +94,8 @@ void UI::build() {
 
   for (const char* hint : {"JoystickContainer", "SpinContainer", "WASDContainer", "MousewheelContainer"})
     add_hidden(*this, hint)->set_mouse_filter(engine::MouseFilter::Ignore);
+  if (engine::is_touchscreen_available())
+    add_phone_controls(*this);
   auto* tutorial = make_child<engine::Control>("Tutorial");
   tutorial->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
   tutorial->set_mouse_filter(engine::MouseFilter::Ignore);

@@ -9,6 +9,8 @@
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
 #include "engine/scene/camera_3d.h"
+#include "joystick/virtual_joystick.h"
+#include "ui/ui.h"
 #include "universe/earth.h"
 #include "universe/global.h"
 #include "universe/names.h"
@@ -182,13 +184,11 @@ std::optional<engine::Vec3> Continent::select_direction_marker(std::string_view 
                                                                double strength) const {
   const bool high = strength > 0.66;
   const bool middle = strength > 0.33 && strength < 0.66;
-  // The joystick's sideways lean: it holds move left or move right with its horizontal output.
-  double x = 0.0;
-  if (tree()) {
-    const engine::InputMap& input = tree()->input();
-    x = input.get_action_strength(engine::action::MoveRight) -
-        input.get_action_strength(engine::action::MoveLeft);
-  }
+  // The touch joystick's sideways lean (none without one: keys never reach these bands).
+  const Universe* world = universe();
+  const UI* layer = world ? world->ui() : nullptr;
+  const auto* joystick = layer ? layer->get_node_as<VirtualJoystick>("JoystickContainer/joystick") : nullptr;
+  const double x = joystick ? joystick->return_x_axis() : 0.0;
   const bool west = x < 0.0;
   std::string_view key = direction;
   if (direction == "n") {
@@ -200,7 +200,6 @@ std::optional<engine::Vec3> Continent::select_direction_marker(std::string_view 
   } else if (direction == "s") {
     key = high ? "s" : middle ? "sw" : "w";
   }
-  const Universe* world = universe();
   if (!world)
     return std::nullopt;
   for (const auto& [marker_key, marker] : world->getDirectionMarkers()) {

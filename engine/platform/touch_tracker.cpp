@@ -42,10 +42,29 @@ bool TouchTracker::is_double_tap(Point2 at, std::uint32_t time_msec) {
 
 std::vector<InputEvent> TouchTracker::finger_down(std::int64_t finger_id, float nx, float ny,
                                                   std::uint32_t time_msec) {
+  return down_at(finger_id, to_pixels(nx, ny), time_msec);
+}
+
+std::vector<InputEvent> TouchTracker::finger_motion(std::int64_t finger_id, float nx, float ny) {
+  return motion_to(finger_id, to_pixels(nx, ny));
+}
+
+std::vector<InputEvent> TouchTracker::mouse_down(Point2 at, std::uint32_t time_msec) {
+  return down_at(kMouseFinger, at, time_msec);
+}
+
+std::vector<InputEvent> TouchTracker::mouse_motion(Point2 at) {
+  return motion_to(kMouseFinger, at);
+}
+
+std::vector<InputEvent> TouchTracker::mouse_up(Point2 at) {
+  return up_at(kMouseFinger, at);
+}
+
+std::vector<InputEvent> TouchTracker::down_at(std::int64_t finger_id, Point2 at, std::uint32_t time_msec) {
   // A second press of a finger we think is down means its lift was lost: treat it as a move.
   if (find(finger_id))
-    return finger_motion(finger_id, nx, ny);
-  const Point2 at = to_pixels(nx, ny);
+    return motion_to(finger_id, at);
   Finger f{finger_id, lowest_free_index(), at};
   fingers_.push_back(f);
   std::vector<InputEvent> out;
@@ -61,11 +80,10 @@ std::vector<InputEvent> TouchTracker::finger_down(std::int64_t finger_id, float 
   return out;
 }
 
-std::vector<InputEvent> TouchTracker::finger_motion(std::int64_t finger_id, float nx, float ny) {
+std::vector<InputEvent> TouchTracker::motion_to(std::int64_t finger_id, Point2 at) {
   Finger* f = find(finger_id);
   if (!f)
     return {};  // a finger that went down before we were watching
-  const Point2 at = to_pixels(nx, ny);
   const Point2 rel{at.x - f->last.x, at.y - f->last.y};
   f->last = at;
   std::vector<InputEvent> out{InputEvent::make_drag(f->index, at, rel)};
@@ -82,10 +100,14 @@ std::vector<InputEvent> TouchTracker::lift(const Finger& f, Point2 at) {
 }
 
 std::vector<InputEvent> TouchTracker::finger_up(std::int64_t finger_id, float nx, float ny) {
+  return up_at(finger_id, to_pixels(nx, ny));
+}
+
+std::vector<InputEvent> TouchTracker::up_at(std::int64_t finger_id, Point2 at) {
   Finger* f = find(finger_id);
   if (!f)
     return {};
-  std::vector<InputEvent> out = lift(*f, to_pixels(nx, ny));
+  std::vector<InputEvent> out = lift(*f, at);
   fingers_.erase(fingers_.begin() + (f - fingers_.data()));
   return out;
 }

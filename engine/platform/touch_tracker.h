@@ -2,7 +2,8 @@
 // (0, 1, 2… the lowest free one) and turns finger presses, moves and lifts
 // into Touch and Drag events. Finger 0 also acts as the primary pointer — a
 // left mouse press, motion and release — so picking and the select action
-// work by touch; two quick taps of it count as a double click.
+// work by touch; two quick taps of it count as a double click. Where a desktop
+// stands in for a phone, the mouse's left button is one more finger.
 // Plain values only: the window feeds it SDL's normalised coordinates.
 #pragma once
 
@@ -30,6 +31,14 @@ class TouchTracker {
   std::vector<InputEvent> finger_motion(std::int64_t finger_id, float nx, float ny);
   // A finger lifted; its index becomes free.
   std::vector<InputEvent> finger_up(std::int64_t finger_id, float nx, float ny);
+  // The mouse as a finger, in window pixels: the left button touches down and
+  // lifts it, and motion drags it while it is down (and is nothing otherwise).
+  std::vector<InputEvent> mouse_down(Point2 at, std::uint32_t time_msec);
+  std::vector<InputEvent> mouse_motion(Point2 at);
+  std::vector<InputEvent> mouse_up(Point2 at);
+  // The mouse's finger is down.
+  bool mouse_is_down() const { return index_of(kMouseFinger) != -1; }
+
   // Lifts every finger where it last was (focus lost: the OS will not tell us).
   std::vector<InputEvent> release_all();
 
@@ -39,6 +48,9 @@ class TouchTracker {
   int active_count() const { return static_cast<int>(fingers_.size()); }
 
  private:
+  // No SDL finger id is this one.
+  static constexpr std::int64_t kMouseFinger = INT64_MIN;
+
   struct Finger {
     std::int64_t id = 0;
     int index = 0;
@@ -47,6 +59,9 @@ class TouchTracker {
 
   Point2 to_pixels(float nx, float ny) const { return {nx * area_.x, ny * area_.y}; }
   Finger* find(std::int64_t finger_id);
+  std::vector<InputEvent> down_at(std::int64_t finger_id, Point2 at, std::uint32_t time_msec);
+  std::vector<InputEvent> motion_to(std::int64_t finger_id, Point2 at);
+  std::vector<InputEvent> up_at(std::int64_t finger_id, Point2 at);
   int lowest_free_index() const;
   bool is_double_tap(Point2 at, std::uint32_t time_msec);
   std::vector<InputEvent> lift(const Finger& f, Point2 at);

@@ -123,6 +123,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
   keep_gl_driver_loaded();
   w->set_vsync(options.vsync);
   w->touches_.set_area(w->size());
+  w->mouse_as_finger_ = options.mouse_as_finger;
   return w;
 }
 
@@ -240,6 +241,11 @@ void Window::handle(const SDL_Event& event, SceneTree& tree) {
       if (b == MouseButton::None)
         break;
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (mouse_as_finger_ && b == MouseButton::Left) {
+        const Point2 at = point(event.button.x, event.button.y);
+        push_all(tree, down ? touches_.mouse_down(at, event.button.timestamp) : touches_.mouse_up(at));
+        break;
+      }
       tree.push_input(InputEvent::make_mouse_button(b, down, point(event.button.x, event.button.y),
                                                     down && event.button.clicks == 2));
       break;
@@ -253,6 +259,10 @@ void Window::handle(const SDL_Event& event, SceneTree& tree) {
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID)
         break;
+      if (mouse_as_finger_ && touches_.mouse_is_down()) {
+        push_all(tree, touches_.mouse_motion(point(event.motion.x, event.motion.y)));
+        break;
+      }
       tree.push_input(InputEvent::make_motion(point(event.motion.x, event.motion.y),
                                               point(event.motion.xrel, event.motion.yrel)));
       break;

@@ -27,6 +27,8 @@ struct WindowOptions {
   bool vsync = true;
   int msaa_samples = 4;  // 0 turns multisampling off
   bool resizable = true;
+  // The left mouse button and its drags become touches of one finger (a desktop standing in for a phone).
+  bool mouse_as_finger = false;
 };
 
 class Window {
@@ -78,6 +80,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   TouchTracker touches_;
+  bool mouse_as_finger_ = false;
   bool resized_ = false;
   ResizeCallback on_resize_;
   RawEventListener raw_listener_;

@@ -75,6 +75,23 @@ void Painter::fill_circle(Vec2 center, float radius, Color c) {
   list_.AddCircleFilled(px(center, scale_), radius * scale_, col(c));
 }
 
+void Painter::stroke_circle(Vec2 center, float radius, Color c, float thickness) {
+  if (radius <= 0 || thickness <= 0)
+    return;
+  list_.AddCircle(px(center, scale_), radius * scale_, col(c), 0, thickness * scale_);
+}
+
+void Painter::stroke_arc(Vec2 center, float radius, float a0, float a1, Color c, float thickness) {
+  if (radius <= 0 || thickness <= 0)
+    return;
+  list_.PathArcTo(px(center, scale_), radius * scale_, a0, a1);
+  list_.PathStroke(col(c), 0, thickness * scale_);
+}
+
+void Painter::fill_triangle(Vec2 a, Vec2 b, Vec2 c, Color colour) {
+  list_.AddTriangleFilled(px(a, scale_), px(b, scale_), px(c, scale_), col(colour));
+}
+
 void Painter::text(const TextLayout& layout, Rect box, HAlign h, VAlign v, Color c) {
   if (!layout.font)
     return;

@@ -45,6 +45,11 @@ class Painter {
   // A soft shadow under a rounded rect: a few growing, fading layers.
   void shadow(Rect r, float radius, Color c, float size, Vec2 offset);
   void fill_circle(Vec2 center, float radius, Color c);
+  // A circle's outline of the given thickness, centred on the radius.
+  void stroke_circle(Vec2 center, float radius, Color c, float thickness);
+  // Part of a circle's outline, from angle a0 to a1 (radians, y pointing down the canvas).
+  void stroke_arc(Vec2 center, float radius, float a0, float a1, Color c, float thickness);
+  void fill_triangle(Vec2 a, Vec2 b, Vec2 c, Color colour);
   // Laid-out text, its block aligned inside box line by line.
   void text(const TextLayout& layout, Rect box, HAlign h, VAlign v, Color c);
   // A texture over r; uv corners select the part of the image shown.

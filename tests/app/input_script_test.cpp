@@ -12,6 +12,7 @@
 #include "engine/core/input_map.h"
 #include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
+#include "engine/platform/os.h"
 #include "engine/ui/controls.h"
 
 namespace drift {
@@ -255,6 +256,29 @@ TEST_F(ScriptRun, ADoubleClicksSecondPressIsTheDoubleClickAndAWheelNotchIsAPress
   EXPECT_EQ(buttons[5].frame, 60u);
   EXPECT_FALSE(buttons[5].event.pressed);
   EXPECT_EQ(buttons[5].event.position.x, 70);
+}
+
+TEST_F(ScriptRun, OnAPhoneTheScriptsMouseIsTheFirstFinger) {
+  engine::set_os_name_override("Android");
+  play("at 0.1 drag 100 100 400 100 0.25\nat 1 doubleclick 50 60\nat 1.5 rightclick 70 80", 100);
+  const auto touches = of_type(world->input, engine::InputType::Touch);
+  ASSERT_EQ(touches.size(), 6u);
+  EXPECT_EQ(touches[0].frame, 6u);
+  EXPECT_TRUE(touches[0].event.pressed);
+  EXPECT_EQ(touches[0].event.index, 0);
+  EXPECT_EQ(touches[0].event.position.x, 100);
+  EXPECT_FALSE(touches[1].event.pressed);
+  EXPECT_EQ(touches[1].event.position.x, 400);
+  // The double click's second tap is a double tap; the first finger also poses as the mouse.
+  EXPECT_FALSE(touches[2].event.double_click);
+  EXPECT_TRUE(touches[4].event.double_click);
+  const auto drags = of_type(world->input, engine::InputType::Drag);
+  ASSERT_GE(drags.size(), 10u);
+  EXPECT_EQ(drags.back().event.position.x, 400);
+  const auto buttons = of_type(world->input, engine::InputType::MouseButton);
+  ASSERT_EQ(buttons.size(), 8u) << "six taps' stand-ins and the right click";
+  EXPECT_TRUE(buttons[4].event.double_click);
+  EXPECT_EQ(buttons[6].event.button, engine::MouseButton::Right);
 }
 
 TEST_F(ScriptRun, QuitEndsTheRunWithExitZeroAfterThatFramesInput) {

@@ -127,5 +127,32 @@ TEST_F(PlatformTouch, DoubleTapOfThePrimaryFinger) {
   EXPECT_FALSE(second[0].double_click);
 }
 
+TEST_F(PlatformTouch, TheMouseStandsInForAFingerInWindowPixels) {
+  // Only a held button is a finger: motion without it is nothing here.
+  EXPECT_TRUE(t.mouse_motion({10, 10}).empty());
+  EXPECT_FALSE(t.mouse_is_down());
+  EXPECT_EQ(describe(t.mouse_down({100, 200}, 0)),
+            (Lines{"touch 0 down @100,200", "mouse left down @100,200"}));
+  EXPECT_TRUE(t.mouse_is_down());
+  EXPECT_EQ(describe(t.mouse_motion({130, 190})),
+            (Lines{"drag 0 @130,190 rel 30,-10", "motion @130,190 rel 30,-10"}));
+  EXPECT_EQ(describe(t.mouse_up({130, 190})), (Lines{"touch 0 up @130,190", "mouse left up @130,190"}));
+  EXPECT_FALSE(t.mouse_is_down());
+  EXPECT_TRUE(t.mouse_up({130, 190}).empty());
+
+  // Beside a real finger the mouse is the second finger, and so not the pointer.
+  t.finger_down(7, 0.5f, 0.5f, 1000);
+  EXPECT_EQ(describe(t.mouse_down({10, 20}, 1100)), (Lines{"touch 1 down @10,20"}));
+  EXPECT_EQ(describe(t.mouse_motion({12, 20})), (Lines{"drag 1 @12,20 rel 2,0"}));
+  // Two quick mouse taps in one place are a double tap, as two of a finger are.
+  t.release_all();
+  t.mouse_down({300, 300}, 2000);
+  t.mouse_up({300, 300});
+  const auto second = t.mouse_down({302, 300}, 2200);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_TRUE(second[0].double_click);
+  EXPECT_TRUE(second[1].double_click);
+}
+
 }  // namespace
 }  // namespace engine

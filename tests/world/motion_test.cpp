@@ -74,32 +74,7 @@ TEST_F(MotionTest, HeldMoveActionsPickTheirDirectionMarker) {
     input().action_release(keys.second);
   }
 
-  // The joystick: strength bands, and the sideways lean in the upper row.
-  struct Band {
-    const char* direction;
-    double strength;
-    double x;  // the joystick's horizontal output, held as move left or right
-    const char* marker;
-  };
-  const Band bands[] = {
-      {"n", 0.8, 0.0, "n"},   {"n", 0.5, -0.87, "nw"}, {"n", 0.5, 0.87, "ne"}, {"n", 0.5, 0.0, "ne"},
-      {"n", 0.66, -0.5, "w"}, {"n", 0.2, 0.0, "e"},    {"n", 0.67, -0.9, "n"}, {"n", 0.34, 0.0, "ne"},
-      {"s", 0.2, 0.0, "w"},   {"s", 0.5, 0.0, "sw"},   {"s", 0.7, 0.0, "s"},   {"e", 0.33, 0.0, "s"},
-      {"e", 0.5, 0.0, "se"},  {"e", 1.0, 0.0, "e"},    {"w", 0.5, 0.0, "sw"},  {"w", 0.1, 0.0, "sw"},
-      {"w", 0.9, 0.0, "w"},
-  };
-  for (const Band& band : bands) {
-    SCOPED_TRACE(std::string(band.direction) + " " + std::to_string(band.strength) + " " + band.marker);
-    if (band.x < 0)
-      input().action_press(action::MoveLeft, static_cast<float>(-band.x));
-    if (band.x > 0)
-      input().action_press(action::MoveRight, static_cast<float>(band.x));
-    const auto point = africa->select_direction_marker(band.direction, band.strength);
-    ASSERT_TRUE(point.has_value());
-    EXPECT_TRUE(near(*point, marker_point(band.marker)));
-    input().action_release(action::MoveLeft);
-    input().action_release(action::MoveRight);
-  }
+  // The joystick's strength bands and its sideways lean: tests/world/phone_controls_test.cpp.
 }
 
 TEST_F(MotionTest, TurnsActAboveTheSpeedCapAndOppositeTurnsCancel) {
