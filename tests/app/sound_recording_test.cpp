@@ -1,7 +1,7 @@
 // What a player hears, recorded: the shipped world plays an input-script
 // session in real time on OpenAL Soft's wave-file backend, and the mix it
 // writes holds the button click and a level's shockwave where they happen
-// and silence everywhere else.
+// and silence everywhere else, also while the volume setting is at zero.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,11 +41,12 @@ class SoundRecording : public testing::WorldFixture {
   engine::Gui gui_{tree_};
   std::filesystem::path mix_file_ = user_dir_.path() / "mix.wav";
 
-  // OpenAL Soft reads these once, at its first call in the process: only its wave writer, into mix_file_.
+  // OpenAL Soft reads these once, at its first call in the process: only its wave writer, into
+  // mix_file_, undithered so that silence is zeros.
   void choose_wave_backend() {
     const std::filesystem::path conf = user_dir_.path() / "alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\n"
-                           "frequency = 44100\n[wave]\nfile = "
+                           "frequency = 44100\ndither = false\n[wave]\nfile = "
                         << mix_file_.string() << "\n";
     ::setenv("ALSOFT_CONF", conf.c_str(), 1);
     ::setenv("ALSOFT_DRIVERS", "wave", 1);
@@ -69,7 +70,7 @@ TEST_F(SoundRecording, TheClickAndAShockwaveSoundWhereTheyHappenAndNothingElseDo
   ScriptPlayer player(std::move(*script), false);
   SoundPlayer* sounds = tree_.root()->get_node_as<SoundPlayer>("SoundPlayer");
   std::optional<double> click_at, shockwave_at;
-  constexpr int kFrames = 5 * 60;
+  constexpr int kFrames = 390;
   for (int frame = 0; frame < kFrames; ++frame) {
     // Frames keep to the wall clock, as a window's loop does, so the mix's times are the game's.
     std::this_thread::sleep_until(start + std::chrono::microseconds(frame * 1000000 / 60));
@@ -78,11 +79,18 @@ TEST_F(SoundRecording, TheClickAndAShockwaveSoundWhereTheyHappenAndNothingElseDo
       shockwave_at = since_start();
       world->loadMiniPuzzle();
     }
+    if (frame == 300) {
+      // The volume setting at zero, then the loudest sound: nothing may come out.
+      global()->settings.set("volume", engine::Value(0.0));
+      global()->apply_volume();
+      sounds->play_se("shockwave_3", 0.0, 10.0);
+    }
     player.begin_frame(tree_, engine::SceneTree::kPhysicsDelta);
     tree_.frame(engine::SceneTree::kPhysicsDelta);
     if (!click_at && sounds->is_playing("mouse_click"))
       click_at = since_start();
   }
+  EXPECT_TRUE(sounds->is_playing("shockwave_3")) << "played, only muted";
   const double end = since_start();
   audio.close();
   ASSERT_TRUE(click_at.has_value()) << "the quit button did not click";
@@ -103,10 +111,11 @@ TEST_F(SoundRecording, TheClickAndAShockwaveSoundWhereTheyHappenAndNothingElseDo
 
   // Sound: the 40 ms click, found within a frame and the mixer's period; a shockwave (1.8 to 2.4 s).
   constexpr int kHeard = 300;
-  constexpr int kSilent = 4;  // dither at most
+  constexpr int kSilent = 0;  // undithered: nothing playing writes zeros
   EXPECT_GT(peak(**mix, *click_at - 0.1, *click_at + 0.1), kHeard);
   EXPECT_GT(peak(**mix, *shockwave_at, *shockwave_at + 1.5), kHeard);
-  // Silence before the click, between the click and the level, and once the shockwave is over.
+  // Silence before the click, between the click and the level, and once the shockwave is over
+  // (a shockwave played with the volume setting at zero included).
   EXPECT_LE(peak(**mix, 0.0, *click_at - 0.15), kSilent);
   EXPECT_LE(peak(**mix, *click_at + 0.2, *shockwave_at - 0.05), kSilent);
   EXPECT_LE(peak(**mix, *shockwave_at + 2.6, recorded), kSilent);
