@@ -124,6 +124,8 @@ void UI::build() {
   quit->set_offsets(-120, 16, -20, 60);
   quit->pressed.connect(
       [this] {
+        if (Global* g = global())
+          g->play_button_click();
         if (Universe* world = universe())
           world->quit_game();
       },

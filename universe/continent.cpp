@@ -176,7 +176,7 @@ void Continent::moveContinent(double delta) {
   if (!target || !world)
     return;
   apply_central_impulse((*target - world->global_position()) * kPushFactor * delta);
-  // The movement sound for the push goes here: playMovementSound(name, current_speed, mass, false).
+  world->playMovementSound(name(), current_speed, mass(), false);
   world->monitorCollisionsForFragment(*this);
 }
 
@@ -216,9 +216,10 @@ void Continent::rotate_clockwise(double factor) {
   if (!allow_rotation())
     return;
   apply_torque(-position() * factor * mass());
-  // The movement sound for the turn goes here: playMovementSound(name, current_speed, mass, true).
-  if (Universe* world = universe())
+  if (Universe* world = universe()) {
+    world->playMovementSound(name(), current_speed, mass(), true);
     world->monitorCollisionsForFragment(*this);
+  }
 }
 
 void Continent::rotate_anticlockwise(double factor) {
@@ -226,9 +227,10 @@ void Continent::rotate_anticlockwise(double factor) {
   if (!allow_rotation())
     return;
   apply_torque(position() * factor * mass());
-  // The movement sound for the turn goes here: playMovementSound(name, current_speed, mass, true).
-  if (Universe* world = universe())
+  if (Universe* world = universe()) {
+    world->playMovementSound(name(), current_speed, mass(), true);
     world->monitorCollisionsForFragment(*this);
+  }
 }
 
 bool Continent::allow_rotation() {

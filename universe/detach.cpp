@@ -20,6 +20,8 @@ constexpr std::int64_t kDetachAfterMs = 500;
 constexpr double kSnapBackPauseSeconds = 2.0;
 constexpr std::string_view kTimerName = "target_position_timer";
 constexpr std::int64_t kHintLevel = 24;
+// Above both speed thresholds of the movement sound.
+constexpr double kDetachSoundSpeed = 0.05;
 
 }  // namespace
 
@@ -29,7 +31,9 @@ bool Continent::check_for_detach() {
   const auto now = now_msec();
   if (!detach_action_start)
     detach_action_start = now;
-  // The movement sound's request (speed 0.05) belongs with the world's movement sound.
+  // Working the control on a held piece already sounds like moving it.
+  if (Universe* world = universe())
+    world->playMovementSound(name(), kDetachSoundSpeed, mass(), false);
   if (now - *detach_action_start <= kDetachAfterMs)
     return false;
   detach_mode = false;

@@ -1,6 +1,7 @@
 #include "universe/sound_player.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/assets/packaged_path.h"
 #include "engine/audio/audio_stream.h"
@@ -39,12 +40,26 @@ void SoundPlayer::initPlayer() {
     engine::log_warning("game", "sound player: no world to hold the players");
     return;
   }
+  // Players this world got from an earlier call give way to the new ones, so the names stay free.
+  std::vector<engine::AudioStreamPlayer*> earlier;
+  for (const auto& [name, p] : streamPlayers)
+    earlier.push_back(p);
+  for (engine::AudioStreamPlayer* p : earlier) {
+    if (p->parent() == world)
+      world->remove_child(p);
+  }
+  streamPlayers.clear();
   int counter = 1;
   for (const auto& [name, asset] : sounds) {
     auto owned = std::make_unique<engine::AudioStreamPlayer>("player_" + std::to_string(counter++));
     // A sound that cannot be read is named once; its player stays silent.
-    owned->set_stream(
-        engine::value_or_log(engine::load_audio_stream(engine::packaged_file(asset.as_text())), "game"));
+    if (asset.is_text()) {
+      owned->set_stream(
+          engine::value_or_log(engine::load_audio_stream(engine::packaged_file(asset.as_text())), "game"));
+    } else {
+      engine::log_error("game", "data/sounds.res: \"", name,
+                        "\" does not name a sound file; it stays silent");
+    }
     auto* added = static_cast<engine::AudioStreamPlayer*>(world->add_child(std::move(owned)));
     streamPlayers[name] = added;
     // The players leave with their world; forget them then so no call reaches a freed player.

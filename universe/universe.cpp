@@ -372,6 +372,8 @@ void Universe::on_physics_process(double delta) {
   idle_spin();
   handle_camera(delta);
   rotateClouds(delta);
+  fade_out_movement_sound();
+  fade_in_movement_sound();
   run_pending_break();
   admit_queued_fragment();
 }

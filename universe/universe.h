@@ -1,8 +1,8 @@
 // Universe: the world root and its controller, the behaviour of the world
 // scene's root node. It starts the world in a fixed order, preloads the
 // whole and broken continents on a worker while the loading panel shows,
-// runs the world's per-tick duties (idle spin, clouds, pending breaks, the
-// fragment queue), prepares and breaks continents, loads the mini puzzles
+// runs the world's per-tick duties (idle spin, clouds, the movement sound's
+// fades, pending breaks, the fragment queue), prepares and breaks continents, loads the mini puzzles
 // and the scrambled ones, keeps the selection and the ghost markers, and
 // carries the authoring aids of the edit mode.
 //
@@ -13,6 +13,7 @@
 //   scrambler.cpp       the puzzle matrix, the grid, the super puzzle, hard levels
 //   selection.cpp       selection, ghost markers, flip indicators, direction markers
 //   edit_mode.cpp       recording levels, targets and initial positions
+//   movement_sound.cpp  the movement sound's fades
 //
 // Everything runs on the main thread except the preload worker, which only
 // loads scene assets into the two preload tables and hands its completion
@@ -59,6 +60,7 @@ class Continent;
 class Earth;
 class Global;
 class Marker;
+class SoundPlayer;
 class UI;
 
 // One sample point of the scrambler's tables.
@@ -313,10 +315,36 @@ class Universe : public engine::Node3D {
   void saveFragmentTargetPosition(const std::string& target);
   void saveOrigianlAndIslandTargetPosition();
 
+  // ---- movement sound
+  // The two movement sounds start together and always share one volume; the
+  // first alone is asked whether it plays and how loud it is.
+  std::string movement_sound = "movement_1";
+  std::string movement_sound_additional = "movement_2";
+  // The level last asked for, the faded volume during a fade-out, -82 once silent.
+  double movement_sound_volume = kMovementSilentDb;
+  int movement_fadeout_delay = 0;
+  bool movement_initiated = false;
+  std::optional<double> current_movement_volume;
+  std::optional<double> target_movement_volume;
+
+  static constexpr double kMovementSilentDb = -82.0;
+  // Ticks without a request before the fade-out begins.
+  static constexpr int kMovementFadeoutDelay = 35;
+
+  // A piece pushed or turned asks for the sound; speed is none before its first tick.
+  void playMovementSound(const std::string& fragment_name, std::optional<double> current_speed, double mass,
+                         bool is_rotation);
+  // Once per tick each, fade-out first.
+  void fade_out_movement_sound();
+  void fade_in_movement_sound();
+  // How loud a piece moves, by its kind: continent 5 dB, fragment 0, island -5, greenland -2.
+  static double movement_level(std::string_view piece_name);
+
   // ---- nodes of the world, looked up by name (null when the scene lacks them)
   Earth* earth() const;
   UI* ui() const;
   Global* global() const;
+  SoundPlayer* sound_player() const;
   engine::Camera3D* camera_int() const;
   engine::Node3D* camera_target() const;
   engine::Node3D* camera_pointer() const;

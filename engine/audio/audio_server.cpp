@@ -44,6 +44,10 @@ double AudioServer::db_to_linear(double db) {
   return std::pow(10.0, db / 20.0);
 }
 
+double AudioServer::bus_gain(double db) {
+  return db <= kMutedBusDb ? 0.0 : db_to_linear(db);
+}
+
 // ---- device
 
 bool AudioServer::open(Device device, const std::string& device_name) {
@@ -55,13 +59,13 @@ bool AudioServer::open(Device device, const std::string& device_name) {
     return true;
   Result<std::unique_ptr<OpenALBackend>> opened = OpenALBackend::open(device_name);
   if (!opened) {
-    log_error("audio", opened.error().message(), ", playing on the null device");
+    log_warning("audio", opened.error().message(), "; the game plays without sound");
     device_ = Device::Null;
     return false;
   }
   al_ = std::move(opened).value();
   device_ = Device::OpenAL;
-  al_->set_listener_gain(db_to_linear(buses_[0].volume_db));
+  al_->set_listener_gain(bus_gain(buses_[0].volume_db));
   for (auto& [id, v] : voices_) {
     attach_source(v);
     if (v.active && !v.paused)
@@ -135,7 +139,7 @@ void AudioServer::set_bus_volume_db(int bus, double db) {
   if (!al_)
     return;
   if (bus == 0) {
-    al_->set_listener_gain(db_to_linear(db));
+    al_->set_listener_gain(bus_gain(db));
     return;
   }
   for (auto& [id, v] : voices_) {
@@ -165,7 +169,7 @@ const AudioServer::Voice& AudioServer::voice(int id) const {
 }
 
 double AudioServer::voice_gain(const Voice& v) const {
-  const double bus = v.bus > 0 ? db_to_linear(buses_[v.bus].volume_db) : 1.0;
+  const double bus = v.bus > 0 ? bus_gain(buses_[v.bus].volume_db) : 1.0;
   return db_to_linear(v.volume_db) * bus;
 }
 
@@ -215,7 +219,7 @@ double AudioServer::voice_output_gain(int id) const {
   const Voice& v = voice(id);
   if (al_)
     return al_->source_gain(v.source) * al_->listener_gain();
-  return voice_gain(v) * db_to_linear(buses_[0].volume_db);
+  return voice_gain(v) * bus_gain(buses_[0].volume_db);
 }
 
 void AudioServer::voice_play(int id, double from_seconds) {

@@ -30,9 +30,10 @@ class AudioServer : public ContextService {
   static AudioServer& get();
 
   // Switches to the device. OpenAL opens the named device (the default one
-  // when empty); when it cannot, one error line is logged, the null device
+  // when empty); when it cannot, one warning line is logged, the null device
   // is used and false is returned, so the game runs on machines without
-  // sound. Sounds playing at the switch go on from where they were.
+  // sound. The sound libraries' own probing messages are kept off the terminal. Sounds playing at the switch
+  // go on from where they were.
   bool open(Device device, const std::string& device_name = "");
   // Back to the null device.
   void close();
@@ -44,13 +45,19 @@ class AudioServer : public ContextService {
   int add_bus(std::string name);
   // Number of buses, Master included.
   int bus_count() const { return static_cast<int>(buses_.size()); }
-  // Master scales every player; another bus scales the players sent to it.
+  // Master scales every player; another bus scales the players sent to it;
+  // a bus at or below kMutedBusDb is silent.
   void set_bus_volume_db(int bus, double db);
   // The bus's volume in dB as set; 0 for an unknown bus.
   double get_bus_volume_db(int bus) const;
 
   // dB to a linear gain factor: 10^(dB/20).
   static double db_to_linear(double db);
+  // A bus turned down this far is muted outright: the settings' volume 0
+  // comes here, and 10^(-80/20) would still leak a faint sound.
+  static constexpr double kMutedBusDb = -80.0;
+  // A bus's gain: db_to_linear, and 0 at or below kMutedBusDb.
+  static double bus_gain(double db);
 
   // Closes the device at exit.
   ~AudioServer() override;

@@ -8,6 +8,9 @@
 #include <AL/alc.h>
 
 #include <cassert>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/audio/audio_stream.h"
 #include "engine/core/log.h"
@@ -27,9 +30,36 @@ std::string device_label(const std::string& device_name) {
   return device_name.empty() ? "the default audio device" : "audio device '" + device_name + "'";
 }
 
+// True when the machine has an ALSA playback device (a /dev/snd/pcmC*D*p node).
+bool has_alsa_playback_device() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+    const std::string node = entry.path().filename().string();
+    if (node.starts_with("pcmC") && node.ends_with("p"))
+      return true;
+  }
+  return false;
+}
+
+// OpenAL Soft reads its settings once, at its first call. Its own log and,
+// on a machine without sound hardware, the ALSA library (directly or behind
+// sndio and PortAudio) print a screenful of probing errors straight to the
+// terminal; the failure is reported once by the caller instead. A player's
+// own settings (ALSOFT_LOGLEVEL, ALSOFT_DRIVERS, a chosen ALSOFT_CONF) win.
+void quiet_the_probe() {
+  static const bool done = [] {
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (!std::getenv("ALSOFT_DRIVERS") && !std::getenv("ALSOFT_CONF") && !has_alsa_playback_device())
+      ::setenv("ALSOFT_DRIVERS", "-alsa,-sndio,-port,", 0);
+    return true;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<OpenALBackend>> OpenALBackend::open(const std::string& device_name) {
+  quiet_the_probe();
   ALCdevice* device = alcOpenDevice(device_name.empty() ? nullptr : device_name.c_str());
   if (!device)
     return fail(device_name.empty() ? "no default audio device"

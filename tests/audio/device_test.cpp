@@ -111,7 +111,7 @@ TEST_F(DeviceTest, UnopenableDeviceFallsBackToNull) {
   EXPECT_EQ(audio.device(), AudioServer::Device::Null);
   ASSERT_EQ(capture.lines().size(), 1u);
   EXPECT_EQ(capture.lines()[0],
-            "[audio] error: no audio device named 'no such sound card', playing on the null device");
+            "[audio] warning: no audio device named 'no such sound card'; the game plays without sound");
 
   // Sound logic goes on exactly as before the attempt.
   tree.run_ticks(45);

@@ -256,8 +256,18 @@ TEST_F(PlayerTest, VolumeInDecibelsScalesWithTheMasterBus) {
   p->set_volume_db(10.0);  // above 0 dB is louder than the stream
   EXPECT_NEAR(p->output_gain(), std::pow(10.0, 4.0 / 20.0), 1e-12);
 
-  audio.set_bus_volume_db(master, -INFINITY);  // a volume slider at zero
-  EXPECT_EQ(p->output_gain(), 0.0);
+  // The settings turn a volume of zero into -80 dB: that, and anything lower, is silence.
+  const struct {
+    double master_db;
+    bool silent;
+  } floor_cases[] = {{-INFINITY, true}, {-80.0, true}, {-120.0, true}, {-79.5, false}};
+  for (const auto& c : floor_cases) {
+    audio.set_bus_volume_db(master, c.master_db);
+    if (c.silent)
+      EXPECT_EQ(p->output_gain(), 0.0) << c.master_db;
+    else
+      EXPECT_NEAR(p->output_gain(), std::pow(10.0, (10.0 + c.master_db) / 20.0), 1e-12) << c.master_db;
+  }
 }
 
 TEST_F(PlayerTest, BusesByName) {

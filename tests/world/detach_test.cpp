@@ -49,11 +49,16 @@ TEST_F(DetachTest, AHeldKeyPullsAPlacedFragmentLooseAfterHalfASecondAndItStaysLo
   ASSERT_EQ(piece->mode(), Mode::Static);
   ASSERT_EQ(ui->completed_fragments, 1);
 
-  // Before the player selects it again, controls on it do nothing.
+  // Before the player selects it again, controls on it do nothing, not even a sound.
+  auto* sounds = tree_.root()->get_node_as<SoundPlayer>("SoundPlayer");
   EXPECT_EQ(hold(*piece, 0.6), 0);
+  EXPECT_FALSE(sounds->is_playing("movement_1"));
   world->selectContinent(piece->name());
   ASSERT_TRUE(piece->detach_mode);
+  // Selected, the held control sounds like moving it before it comes loose.
   EXPECT_EQ(hold(*piece, 0.4), 0);
+  EXPECT_TRUE(sounds->is_playing("movement_1"));
+  EXPECT_EQ(world->movement_sound_volume, 0.0);
   EXPECT_EQ(piece->mode(), Mode::Static);
   EXPECT_EQ(ui->completed_fragments, 1);
   EXPECT_TRUE(world->placed_continent_meshes["africa"][mesh]);
