@@ -214,6 +214,9 @@ void Window::handle_window_event(const SDL_Event& event, SceneTree& tree) {
 void Window::handle(const SDL_Event& event, SceneTree& tree) {
   switch (event.type) {
     case SDL_QUIT:
+      // The close button: the game may ask first.
+      tree.request_close();
+      break;
     case SDL_APP_TERMINATING:
       tree.quit(0);
       break;
