@@ -8,9 +8,12 @@
 #include "engine/core/file_io.h"
 #include "engine/core/input_map.h"
 #include "engine/core/log.h"
+#include "engine/core/print.h"
 #include "engine/core/scene_tree.h"
 #include "engine/platform/input_translate.h"
 #include "engine/platform/os.h"
+#include "engine/ui/control.h"
+#include "engine/ui/gui.h"
 
 namespace drift {
 namespace {
@@ -120,6 +123,8 @@ std::string read_arguments(const std::vector<std::string_view>& args, ScriptStep
       }
       return {};
     }
+    case Kind::ClickControl:
+      return {};
     case Kind::Move:
     case Kind::Click:
     case Kind::DoubleClick:
@@ -174,6 +179,13 @@ std::string read_step(const std::vector<std::string_view>& words, ScriptStep& st
   }
   step.kind = form->kind;
   const std::vector<std::string_view> args(words.begin() + 3, words.end());
+  // A click names a control where its one word is no coordinate.
+  if (form->kind == Kind::Click && args.size() == 1 &&
+      !std::isdigit(static_cast<unsigned char>(args[0].front()))) {
+    step.kind = Kind::ClickControl;
+    step.control = std::string(args[0]);
+    return {};
+  }
   if (args.size() < form->words) {
     return in_quotes(form->name) + " needs " + form->takes;
   }
@@ -228,6 +240,38 @@ engine::Result<Script> read_script(const std::string& path) {
 }
 
 // ---- playing
+
+namespace {
+
+// The first control of that name, in tree order, that shows and has a size.
+const engine::Control* find_visible_control(const engine::Node& node, std::string_view name) {
+  if (const auto* c = dynamic_cast<const engine::Control*>(&node);
+      c && c->name() == name && c->is_visible_in_tree() && c->size().x > 0 && c->size().y > 0) {
+    return c;
+  }
+  for (const engine::Node* child : node.children()) {
+    if (const engine::Control* found = find_visible_control(*child, name)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<engine::Point2> visible_control_centre(engine::SceneTree& tree, std::string_view name) {
+  engine::Gui* gui = tree.service<engine::Gui>();
+  if (!gui) {
+    return std::nullopt;
+  }
+  gui->layout();
+  const engine::Control* control = find_visible_control(*tree.root(), name);
+  if (!control) {
+    return std::nullopt;
+  }
+  const engine::Vec2 at = gui->stretch().canvas_to_window(control->global_rect().center());
+  return engine::Point2{at.x, at.y};
+}
 
 ScriptPlayer::ScriptPlayer(Script script, bool has_window)
     : script_(std::move(script)), has_window_(has_window) {
@@ -333,6 +377,19 @@ bool ScriptPlayer::play(engine::SceneTree& tree, UnderWay& u) {
         pointer_to(tree, step.from);
       }
       button(tree, b, phase == 0);
+      return phase == 0;
+    }
+    case Kind::ClickControl: {
+      if (phase == 0) {
+        const std::optional<engine::Point2> centre = visible_control_centre(tree, step.control);
+        if (!centre) {
+          engine::print_parts("script:", step.line, ": no visible control ", step.control);
+          tree.quit(1);
+          return false;
+        }
+        pointer_to(tree, *centre);
+      }
+      button(tree, engine::MouseButton::Left, phase == 0);
       return phase == 0;
     }
     case Kind::DoubleClick:

@@ -9,11 +9,15 @@
 //   at T press ACTION | at T release ACTION      (the nine input-map actions)
 //   at T key NAME                                (an SDL key name, e.g. Escape, W, Left Shift)
 //   at T move X Y | at T click X Y | at T doubleclick X Y | at T rightclick X Y
+//   at T click NAME                              (the centre of the visible control of that
+//                                                 node name; NAME does not start with a digit)
 //   at T drag X0 Y0 X1 Y1 SECONDS | at T wheel up|down X Y
 //   at T screenshot FILE | at T quit
 // T is in game seconds from the start (the sum of the frames' times), X and Y
 // in window pixels. Steps may come in any order; equal times keep file order.
-// A tap or click comes up the frame after it went down. There is one mouse:
+// A tap or click comes up the frame after it went down. A click on a NAME
+// that no visible control has at T ends the run with exit code 1 and the
+// line "script:<line>: no visible control NAME". There is one mouse:
 // steps that overlap share it, and a button comes up where the pointer is.
 // Where the game runs as on a phone, that mouse is a finger: its left button
 // and its drags are touches of the first finger, as the window gives them.
@@ -24,6 +28,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +50,7 @@ struct ScriptStep {
     Key,
     Move,
     Click,
+    ClickControl,
     DoubleClick,
     RightClick,
     Drag,
@@ -63,6 +69,7 @@ struct ScriptStep {
   double seconds = 0;     // drag: how long the pointer travels
   bool wheel_up = false;  // wheel
   std::string file;       // screenshot
+  std::string control;    // click on a control: its node name
 };
 
 struct Script {
@@ -85,6 +92,11 @@ engine::Result<Script, ScriptError> parse_script(std::string_view text);
 // Reads a script file: "script: cannot read FILE: why" when it cannot be read,
 // "script:<line>: <reason>" for its first bad line.
 engine::Result<Script> read_script(const std::string& path);
+
+// Where the pointer clicks a control of that node name: the centre of the
+// first visible one, in window pixels, laid out by the tree's Gui; none when
+// no such control shows (or the tree has no Gui).
+std::optional<engine::Point2> visible_control_centre(engine::SceneTree& tree, std::string_view name);
 
 class ScriptPlayer {
  public:

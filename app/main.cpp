@@ -20,6 +20,7 @@
 #include "engine/physics/bullet_world.h"
 #include "engine/platform/os.h"
 #include "engine/ui/gui.h"
+#include "ui/ui.h"
 #include "universe/identity.h"
 #include "universe/universe.h"
 
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
       const engine::Vec2 size = gui.window_size();
       return physics.route_pointer_event(tree, event, engine::Point2{size.x, size.y});
     });
+    drift::UI::set_debug_overlay(options.debug_overlay);
     drift::add_singletons(tree);
     if (options.smoke) {
       drift::add_smoke_scene(tree);

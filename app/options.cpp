@@ -130,6 +130,11 @@ const std::vector<OptionSpec>& option_table() {
          o.level = v;
          return std::string();
        }},
+      {"--debug-overlay", nullptr, "show the last debug lines on the screen (bottom left)",
+       [](Options& o, const std::string&) {
+         o.debug_overlay = true;
+         return std::string();
+       }},
       {"--smoke", nullptr, "show the engine's smoke scene instead of the game",
        [](Options& o, const std::string&) {
          o.smoke = true;

@@ -25,6 +25,7 @@ struct Options {
   std::optional<std::string> level;
   std::string script;  // the input script to play, if any
   bool smoke = false;
+  bool debug_overlay = false;  // Global's debug lines on the screen
   // The author's edit mode for this level (recording placements into its file).
   std::optional<int> edit_puzzle;
   bool version = false;

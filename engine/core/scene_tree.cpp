@@ -289,6 +289,25 @@ void SceneTree::quit(int exit_code) {
   exit_code_ = exit_code;
 }
 
+void SceneTree::set_close_request_handler(const void* owner, CloseRequestHandler handler) {
+  close_owner_ = owner;
+  close_handler_ = std::move(handler);
+}
+
+void SceneTree::clear_close_request_handler(const void* owner) {
+  if (owner != close_owner_)
+    return;
+  close_owner_ = nullptr;
+  close_handler_ = nullptr;
+}
+
+void SceneTree::request_close() {
+  // The handler may replace itself; call a copy.
+  const CloseRequestHandler handler = close_handler_;
+  if (!handler || !handler())
+    quit(0);
+}
+
 void SceneTree::notify_focus(bool focused) {
   focused_ = focused;
   if (!focused)

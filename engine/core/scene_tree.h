@@ -72,6 +72,14 @@ class SceneTree {
   void set_paused(bool on) { paused_ = on; }
   void quit(int exit_code = 0);
   bool quit_requested() const { return quit_requested_; }
+  // The window's close button. The handler's owner may answer it (ask the
+  // player first, or quit later) by returning true; without a handler, or
+  // when it returns false, the run ends now with exit code 0.
+  using CloseRequestHandler = std::function<bool()>;
+  void set_close_request_handler(const void* owner, CloseRequestHandler handler);
+  // Drops the handler if that owner set it last.
+  void clear_close_request_handler(const void* owner);
+  void request_close();
   int exit_code() const { return exit_code_; }
   bool has_focus() const { return focused_; }
   // The window gained or lost focus: every node hears it, paused or not.
@@ -188,6 +196,8 @@ class SceneTree {
   bool in_physics_tick_ = false;
   bool paused_ = false;
   bool quit_requested_ = false;
+  const void* close_owner_ = nullptr;
+  CloseRequestHandler close_handler_;
   int exit_code_ = 0;
   bool focused_ = true;
 };

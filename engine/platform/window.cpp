@@ -74,6 +74,8 @@ void push_all(SceneTree& tree, const std::vector<InputEvent>& events) {
 std::unique_ptr<Window> Window::create(const WindowOptions& options) {
   // Desktop mice must not pose as fingers; the reverse (touch posing as a mouse) is dropped in the pump.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The close button is the game's to answer (it may ask first); a signal still quits.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     log_error("platform", "Cannot open a window: ", SDL_GetError());
     return nullptr;
@@ -193,6 +195,10 @@ void Window::pump(SceneTree& tree) {
 
 void Window::handle_window_event(const SDL_Event& event, SceneTree& tree) {
   switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      // The close button: the game may ask first.
+      tree.request_close();
+      break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       tree.notify_focus(true);
       break;
@@ -216,6 +222,7 @@ void Window::handle(const SDL_Event& event, SceneTree& tree) {
   switch (event.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
+      // A signal or the system ending the run.
       tree.quit(0);
       break;
     case SDL_WINDOWEVENT:

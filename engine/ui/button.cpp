@@ -116,6 +116,13 @@ void Button::release_hold(bool emit_up) {
     button_up.emit();
 }
 
+bool Button::press_from_keyboard() {
+  if (s_.disabled)
+    return false;
+  activate();
+  return true;
+}
+
 void Button::activate() {
   if (s_.toggle_mode) {
     s_.button_pressed = !s_.button_pressed;
@@ -177,6 +184,10 @@ void Button::draw(Painter& painter) const {
   painter.fill_rect(face, face_color(), t.button_radius);
   painter.stroke_rect(face, border_color(), t.button_radius, t.button_border_width);
   draw_icon_and_text(painter, {face.position + t.button_padding, face.size - t.button_padding * 2});
+  // The keyboard's focus: a bright ring just outside the face.
+  if (const Gui* g = gui(); g && g->focus_owner() == this)
+    painter.stroke_rect(face.grown(t.focus_ring_gap), t.accent, t.button_radius + t.focus_ring_gap,
+                        t.focus_ring_width);
 }
 
 std::unique_ptr<Control> Button::clone_self() const {

@@ -52,6 +52,9 @@ class Button : public Control {
   // The caption and icon plus the theme's padding, at least the theme's button height.
   Vec2 minimum_size() const override;
 
+  // Enter on the focused button: a click without a pointer. False (nothing emitted) when disabled.
+  bool press_from_keyboard();
+
   Signal<> pressed;
   Signal<bool> toggled;
   Signal<> button_down;

@@ -2,10 +2,12 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/painter.h"
 #include "engine/ui/pointer_router.h"
@@ -125,13 +127,88 @@ Control* Gui::control_at(Vec2 canvas_point) const {
 // ---- input
 
 bool Gui::handle_input(const InputEvent& event) {
+  if (event.type == InputType::Key)
+    return handle_key(event);
   if (!event.is_pointer())
     return false;
+  // The ring is for keyboard players; a pointer takes it away.
+  if (pointer_pressed(event))
+    set_focus_owner(nullptr);
   InputEvent e = event;
   const Vec2 at = stretch_.window_to_canvas(Vec2{event.position});
   e.position = {at.x, at.y};
   e.relative = {event.relative.x / stretch_.scale, event.relative.y / stretch_.scale};
   return router_->route(e);
+}
+
+// ---- keyboard focus
+
+namespace {
+
+// The enabled buttons that show under a control, in tree order.
+void collect_focusable(Control& c, std::vector<Control*>& out) {
+  if (!c.is_visible())
+    return;
+  if (auto* button = dynamic_cast<Button*>(&c); button && !button->is_disabled())
+    out.push_back(button);
+  for (Control* child : c.child_controls())
+    collect_focusable(*child, out);
+}
+
+}  // namespace
+
+void Gui::set_focus_owner(Control* control) {
+  focus_ = control;
+  focus_life_ = control ? control->lifetime() : std::weak_ptr<void>();
+}
+
+void Gui::move_focus(bool forward) {
+  std::vector<Control*> candidates;
+  // A pop-up that shows keeps the focus to itself.
+  const std::vector<Control*> layers = roots();
+  for (auto it = layers.rbegin(); it != layers.rend() && candidates.empty(); ++it) {
+    if ((*it)->is_top_level())
+      collect_focusable(**it, candidates);
+  }
+  if (candidates.empty()) {
+    for (Control* layer : layers) {
+      if (!layer->is_top_level())
+        collect_focusable(*layer, candidates);
+    }
+  }
+  if (candidates.empty()) {
+    set_focus_owner(nullptr);
+    return;
+  }
+  const auto n = static_cast<std::ptrdiff_t>(candidates.size());
+  const auto at = std::find(candidates.begin(), candidates.end(), focus_owner()) - candidates.begin();
+  std::ptrdiff_t next = 0;
+  if (at == n)
+    next = forward ? 0 : n - 1;
+  else
+    next = ((forward ? at + 1 : at - 1) + n) % n;
+  set_focus_owner(candidates[static_cast<std::size_t>(next)]);
+}
+
+bool Gui::handle_key(const InputEvent& event) {
+  if (event.key == key::Shift) {
+    shift_held_ = event.pressed;
+    return false;
+  }
+  if (!event.pressed)
+    return false;
+  if (event.key == key::Tab) {
+    move_focus(!shift_held_);
+    return true;
+  }
+  if (event.key == key::Enter && !event.echo) {
+    auto* button = dynamic_cast<Button*>(focus_owner());
+    if (button && button->is_visible_in_tree() && !button->is_disabled()) {
+      button->press_from_keyboard();
+      return true;
+    }
+  }
+  return false;
 }
 
 // ---- drawing

@@ -18,6 +18,11 @@
 // them (a scroll container) and are consumed if they met a Stop control.
 // Touches act as left-button presses, one pointer per finger.
 //
+// Keyboard focus: Tab (Shift+Tab back) moves the focus over the enabled
+// buttons on the screen, in tree order, within the topmost pop-up when one
+// shows; Enter presses the focused button. The focused button wears a ring
+// until a pointer press takes the focus away.
+//
 // Drawing: draw() returns ImGui draw data in window pixels (DisplaySize = the
 // window, FramebufferScale 1); the renderer draws it with its ImGui backend.
 // A window size that changes the stretch enough rebuilds the font atlas at
@@ -89,6 +94,14 @@ class Gui {
   // Routes a pointer event (window pixels); true when the interface consumed it.
   bool handle_input(const InputEvent& event);
 
+  // ---- keyboard focus
+  // The button Tab last moved to, or null (none yet, or it went away).
+  Control* focus_owner() const { return focus_life_.expired() ? nullptr : focus_; }
+  // Moves the focus there; null clears it.
+  void set_focus_owner(Control* control);
+  // Moves the focus to the next (or previous) enabled button on the screen.
+  void move_focus(bool forward);
+
   // ---- drawing
   // Lays out and draws the visible controls; the data lives until the next call.
   ImDrawData* draw();
@@ -101,6 +114,7 @@ class Gui {
 
  private:
   void layout(const std::vector<Control*>& layers);
+  bool handle_key(const InputEvent& event);
   void draw_control(Control& c, Painter& painter) const;
 
   SceneTree& tree_;
@@ -110,6 +124,9 @@ class Gui {
   Vec2 window_size_ = Stretch::kBaseSize;
   Stretch stretch_;
   std::unique_ptr<PointerRouter> router_;
+  Control* focus_ = nullptr;
+  std::weak_ptr<void> focus_life_;
+  bool shift_held_ = false;
 };
 
 }  // namespace engine

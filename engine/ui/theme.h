@@ -46,6 +46,8 @@ struct Theme {
   Vec2 button_padding{32, 14};
   float button_min_height = 64;
   float icon_gap = 12;
+  float focus_ring_gap = 4;  // the keyboard focus ring, outside the face
+  float focus_ring_width = 3;
 
   // ---- check button switch
   Vec2 switch_size{68, 36};

@@ -79,6 +79,8 @@ TEST(InputScript, ABadLineSaysWhereAndWhy) {
            Case{"at 1 click x 4", "X must be a number"},
            Case{"at 1 click 4 -2", "Y must be 0 or more"},
            Case{"at 1 click 4", "\"click\" needs X Y"},
+           Case{"at 1 click 4Button", "\"click\" needs X Y"},
+           Case{"at 1 click ButtonPlay 3", "X must be a number"},
            Case{"at 1 click 4 5 6", "too many words: \"click\" takes X Y"},
            Case{"at 1 drag 0 0 5 y 1", "Y1 must be a number"},
            Case{"at 1 drag 0 0 5 5 slow", "SECONDS must be a number"},
@@ -293,6 +295,50 @@ TEST_F(ScriptRun, QuitEndsTheRunWithExitZeroAfterThatFramesInput) {
   EXPECT_EQ(console.lines(),
             (std::vector<std::string>{
                 "[app] warning: No screenshot can be taken without a window: shot.png not saved"}));
+}
+
+TEST(InputScript, AClickOnAWordThatIsNoNumberNamesAControl) {
+  const auto script = parse_script("at 2 click ButtonStart\nat 1 click 5 6");
+  ASSERT_TRUE(script.ok()) << script.error().message();
+  ASSERT_EQ(script->steps.size(), 2u);
+  EXPECT_EQ(script->steps[0].kind, Kind::Click);
+  EXPECT_EQ(script->steps[1].kind, Kind::ClickControl);
+  EXPECT_EQ(script->steps[1].control, "ButtonStart");
+  EXPECT_EQ(script->steps[1].line, 1);
+}
+
+TEST_F(ScriptRun, AClickOnANamePressesTheVisibleControlOfThatNameAtItsCentre) {
+  // A hidden one of the same name comes first in the tree and is passed over.
+  auto* hidden =
+      tree.root()->make_child<engine::Control>("Stepper")->make_child<engine::Button>("ButtonNext");
+  hidden->set_offsets(0, 0, 200, 100);
+  hidden->hide();
+  auto* shown = tree.root()->make_child<engine::Control>("Panel")->make_child<engine::Button>("ButtonNext");
+  shown->set_offsets(900, 500, 1100, 580);
+  int hidden_presses = 0, shown_presses = 0;
+  hidden->pressed.connect([&] { ++hidden_presses; });
+  shown->pressed.connect([&] { ++shown_presses; });
+  play("at 0.5 click ButtonNext", 60);
+  EXPECT_EQ(shown_presses, 1);
+  EXPECT_EQ(hidden_presses, 0);
+  const auto buttons = of_type(world->input, engine::InputType::MouseButton);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0].event.position.x, 1000);
+  EXPECT_EQ(buttons[0].event.position.y, 540);
+  EXPECT_TRUE(buttons[0].event.pressed);
+  EXPECT_FALSE(buttons[1].event.pressed);
+  EXPECT_FALSE(tree.quit_requested());
+}
+
+TEST_F(ScriptRun, AClickOnANameThatNothingVisibleHasStopsTheRunWithExitOne) {
+  engine::PrintCapture console;
+  tree.root()->make_child<engine::Button>("ButtonQuit", "Quit")->hide();
+  const int frames = play("# first\nat 0.5 click ButtonQuit\nat 0.6 key W", 600);
+  EXPECT_EQ(frames, 30);
+  EXPECT_TRUE(tree.quit_requested());
+  EXPECT_EQ(tree.exit_code(), 1);
+  EXPECT_EQ(console.lines(), (std::vector<std::string>{"script:2: no visible control ButtonQuit"}));
+  EXPECT_TRUE(of_type(world->input, engine::InputType::MouseButton).empty());
 }
 
 }  // namespace

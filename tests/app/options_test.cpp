@@ -33,6 +33,8 @@ TEST(Options, UnderstoodLines) {
   EXPECT_FALSE(w.options.edit_puzzle);
   EXPECT_EQ(parse_options({"--edit-puzzle", "22"}).options.edit_puzzle, 22);
   EXPECT_EQ(parse_options({"--script", "steps.txt"}).options.script, "steps.txt");
+  EXPECT_TRUE(parse_options({"--debug-overlay"}).options.debug_overlay);
+  EXPECT_FALSE(w.options.debug_overlay);
   EXPECT_TRUE(parse_options({"--version"}).options.version);
   EXPECT_TRUE(parse_options({"--help"}).options.help);
 }

@@ -327,6 +327,33 @@ TEST(SceneTreeQuit, QuitRequestStopsTheRunAndKeepsTheExitCode) {
   EXPECT_EQ(r->idle_calls, 3);
 }
 
+TEST(SceneTreeQuit, TheCloseButtonGoesToItsHandlerWhoseOwnerAloneDropsIt) {
+  SceneTree tree;
+  int asked = 0;
+  bool answer = true;
+  int owner = 0, other = 0;
+  tree.set_close_request_handler(&owner, [&] {
+    ++asked;
+    return answer;
+  });
+  tree.request_close();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(tree.quit_requested()) << "the handler answered it";
+  tree.clear_close_request_handler(&other);
+  tree.request_close();
+  EXPECT_EQ(asked, 2) << "only the owner drops its handler";
+  answer = false;
+  tree.request_close();
+  EXPECT_TRUE(tree.quit_requested()) << "a declined request ends the run";
+  EXPECT_EQ(tree.exit_code(), 0);
+
+  SceneTree plain;
+  plain.set_close_request_handler(&owner, [&] { return true; });
+  plain.clear_close_request_handler(&owner);
+  plain.request_close();
+  EXPECT_TRUE(plain.quit_requested()) << "without a handler the run ends";
+}
+
 TEST(SceneTreeFocus, EveryNodeHearsFocusChangesEvenWhilePaused) {
   Log log;
   SceneTree tree;

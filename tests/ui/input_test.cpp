@@ -367,5 +367,54 @@ TEST_F(UiInput, CustomControlGetsCanvasEventsThroughGuiInput) {
   EXPECT_FALSE(gui.handle_input(InputEvent::make_touch(4, true, {600, 100})));
 }
 
+TEST_F(UiInput, TabMovesTheFocusOverTheEnabledButtonsAndEnterPressesIt) {
+  auto* layer = add_root<Control>("Layer");
+  auto* a = place(layer->make_child<Button>("A", "A"), {0, 0, 100, 60});
+  auto* off = place(layer->make_child<Button>("Off", "Off"), {0, 100, 100, 160});
+  off->set_disabled(true);
+  place(layer->make_child<Button>("Gone", "Gone"), {0, 200, 100, 260})->hide();
+  auto* b = place(layer->make_child<Button>("B", "B"), {0, 300, 100, 360});
+  int a_presses = 0, b_presses = 0;
+  a->pressed.connect([&] { ++a_presses; });
+  b->pressed.connect([&] { ++b_presses; });
+  const auto key = [&](int code, bool down = true) {
+    return gui.handle_input(InputEvent::make_key(code, down));
+  };
+
+  EXPECT_FALSE(key(key::Enter)) << "with no focus Enter is the world's";
+  struct Step {
+    bool shift;
+    Control* focus;
+  };
+  for (const Step& step : {Step{false, a}, Step{false, b}, Step{false, a}, Step{true, b}, Step{true, a}}) {
+    if (step.shift)
+      key(key::Shift);
+    EXPECT_TRUE(key(key::Tab));
+    if (step.shift)
+      key(key::Shift, false);
+    EXPECT_EQ(gui.focus_owner(), step.focus);
+  }
+  EXPECT_TRUE(key(key::Enter));
+  EXPECT_EQ(a_presses, 1);
+  EXPECT_EQ(b_presses, 0);
+
+  // A pop-up that shows keeps the focus inside it.
+  auto* popup = add_root<Control>("Popup");
+  popup->set_top_level(true);
+  auto* ok = place(popup->make_child<Button>("Ok", "Ok"), {500, 300, 600, 360});
+  key(key::Tab);
+  EXPECT_EQ(gui.focus_owner(), ok);
+  key(key::Tab);
+  EXPECT_EQ(gui.focus_owner(), ok);
+
+  // A pointer press takes the focus away; a focused button that is freed leaves none.
+  click({1000, 700});
+  EXPECT_EQ(gui.focus_owner(), nullptr);
+  key(key::Tab);
+  tree.root()->remove_child(popup).reset();
+  EXPECT_EQ(gui.focus_owner(), nullptr);
+  EXPECT_FALSE(key(key::Enter));
+}
+
 }  // namespace
 }  // namespace engine::test

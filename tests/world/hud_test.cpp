@@ -1,5 +1,7 @@
 // The HUD's progress model on the interface layer: the percentage rule, the
-// count, the finish at 100 %, the clock's start and ticks, and the texts.
+// count, the finish at 100 %, the clock's start and ticks, and the texts;
+// then the HUD in play through its buttons: the finish view, the pause and
+// the paused spans, the menu button while paused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,8 @@
 
 #include "engine/core/timer.h"
 #include "engine/ui/label.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/interface_fixture.h"
+#include "universe/global.h"
 
 namespace drift {
 namespace {
@@ -97,6 +100,183 @@ TEST_F(HudTest, ALoadShowsTheLevelAndZeroWhateverTheSettings) {
   world_->super_puzzle_active = true;
   ui_->displayPercentage(0);
   EXPECT_EQ(ui_->progress_text(), "Super Puzzle ");
+}
+
+// The HUD in play: level 1 started through the menu's Play and the panel's Start.
+class HudPlayTest : public testing::InterfaceFixture {
+ protected:
+  void SetUp() override {
+    InterfaceFixture::SetUp();
+    world_ = open_world(platform());
+    ASSERT_NE(world_, nullptr);
+  }
+  virtual std::string platform() const { return ""; }
+  void start_level_one() {
+    click("ButtonPlay");
+    ASSERT_TRUE(shows("PuzzleStartFinished"));
+    click("ButtonStart");
+    ASSERT_TRUE(ui_->puzzle_in_progress);
+  }
+  std::vector<std::string> hud_lines() const {
+    std::vector<std::string> lines;
+    std::string text = ui_->progress_text();
+    for (std::size_t at; (at = text.find('\n')) != std::string::npos; text.erase(0, at + 1))
+      lines.push_back(text.substr(0, at));
+    lines.push_back(text);
+    return lines;
+  }
+  Universe* world_ = nullptr;
+};
+
+TEST_F(HudPlayTest, EachPlacedPieceShowsItsShareAndTheLastOpensTheFinishViewOneAndAHalfSecondsLater) {
+  start_level_one();
+  ui_->total_fragments = 8;
+  struct Step {
+    int placed;
+    const char* line;
+  };
+  int placed = 0;
+  for (const Step& step : {Step{1, "13% complete"}, Step{7, "88% complete"}, Step{8, "100% complete"}}) {
+    while (placed < step.placed) {
+      ui_->fragment_placed();
+      ++placed;
+    }
+    const auto lines = hud_lines();
+    ASSERT_EQ(lines.size(), 3u) << ui_->progress_text();
+    EXPECT_EQ(lines[0], "Puzzle 1");
+    EXPECT_EQ(lines[1], step.line);
+  }
+  EXPECT_FALSE(ui_->puzzle_in_progress);
+  EXPECT_TRUE(ui_->puzzle_finished);
+  run_seconds(1.4);
+  EXPECT_FALSE(shows("PuzzleStartFinished")) << "the finish view waits 1.5 s";
+  run_seconds(0.2);
+  ASSERT_TRUE(shows("PuzzleStartFinished"));
+  EXPECT_TRUE(shows("ButtonNext"));
+  EXPECT_FALSE(button("ButtonNext")->is_disabled());
+  EXPECT_FALSE(shows("ButtonStart"));
+  EXPECT_EQ(panel()->description_text(), "Well done!");
+  EXPECT_TRUE(button("MenuButton")->is_disabled()) << "the panel is answered first";
+}
+
+TEST_F(HudPlayTest, APuzzleFinishedBeforeTheFirstTickAfterItsStartTakesZero) {
+  click("ButtonPlay");
+  ui_->total_fragments = 2;
+  click("ButtonStart");
+  // No frame runs between the start and the last piece: no tick can come between.
+  ui_->fragment_placed();
+  ui_->fragment_placed();
+  run_seconds(1.6);
+  ASSERT_TRUE(shows("PuzzleStartFinished"));
+  EXPECT_EQ(global()->get_best_time("1"), 0);
+}
+
+TEST_F(HudPlayTest, APuzzleTakesTheTimeOfTheLastTickBeforeItsFinish) {
+  start_level_one();
+  ui_->total_fragments = 1;
+  const auto started = static_cast<std::int64_t>(tree_.ticks_msec());
+  run_seconds(61.7);
+  const auto finished = static_cast<std::int64_t>(tree_.ticks_msec());
+  ui_->fragment_placed();
+  run_seconds(1.6);
+  const auto best = global()->get_best_time("1");
+  ASSERT_TRUE(best.has_value());
+  EXPECT_LE(*best, finished - started);
+  EXPECT_GT(*best, finished - started - 1000);
+  EXPECT_EQ(hud_lines().back().substr(0, 6), "00:01:");
+}
+
+TEST_F(HudPlayTest, TheSuperPuzzleShowsItsOwnFirstLineAndFinishesInItsOwnPanel) {
+  click("ButtonPlay");
+  click("ButtonStart");
+  world_->loadSuperPuzzle();
+  EXPECT_EQ(ui_->progress_text(), "Super Puzzle ");
+  ui_->start_counting();
+  run_seconds(1.1);
+  EXPECT_EQ(hud_lines().front(), "Super Puzzle ");
+  ui_->total_fragments = 1;
+  ui_->fragment_placed();
+  run_seconds(1.6);
+  EXPECT_TRUE(shows("SuperPuzzle"));
+  EXPECT_FALSE(shows("PuzzleStartFinished"));
+}
+
+TEST_F(HudPlayTest, TheListOpenedFromTheHudThenAFocusLossCountsThePausedSpanOnce) {
+  start_level_one();
+  run_seconds(2);
+  const auto paused_at = static_cast<std::int64_t>(tree_.ticks_msec());
+  click("PuzzleButton");
+  EXPECT_TRUE(tree_.paused());
+  EXPECT_TRUE(shows("PuzzleList"));
+  run_seconds(3);
+  tree_.notify_focus(false);  // a second pause over the first
+  EXPECT_TRUE(shows("Menu_mobile"));
+  run_seconds(4);
+  tree_.notify_focus(true);
+  EXPECT_TRUE(tree_.paused()) << "the player resumes from the menu";
+  const auto elapsed_before = ui_->elapsed_time;
+  run_seconds(2);
+  EXPECT_EQ(ui_->elapsed_time, elapsed_before) << "no tick counts while paused";
+  const auto resumed_at = static_cast<std::int64_t>(tree_.ticks_msec()) + 16;  // the click's release frame
+  click("ButtonResume");
+  EXPECT_FALSE(tree_.paused());
+  EXPECT_NEAR(static_cast<double>(ui_->paused_time), static_cast<double>(resumed_at - paused_at), 20.0);
+  EXPECT_EQ(lines_with("paused time: ").size(), 1u);
+  run_seconds(1.1);
+  // The puzzle's time leaves the whole pause out.
+  const std::int64_t played =
+      static_cast<std::int64_t>(tree_.ticks_msec()) - *ui_->start_time - ui_->paused_time;
+  EXPECT_LE(*ui_->elapsed_time, played);
+  EXPECT_GT(*ui_->elapsed_time, played - 1000);
+  EXPECT_LT(*ui_->elapsed_time, 4000);
+}
+
+TEST_F(HudPlayTest, TheHudPuzzleButtonOpensAndClosesTheListOverAPausedGame) {
+  start_level_one();
+  click("PuzzleButton");
+  EXPECT_TRUE(tree_.paused());
+  run_seconds(5);
+  click("PuzzleButton");
+  EXPECT_FALSE(shows("PuzzleList"));
+  EXPECT_FALSE(tree_.paused());
+  EXPECT_GE(ui_->paused_time, 5000);
+  run_seconds(1.1);
+  EXPECT_LT(*ui_->elapsed_time, 2000);
+}
+
+TEST_F(HudPlayTest, AFocusLossWithoutARunningPuzzleChangesNothing) {
+  tree_.notify_focus(false);
+  EXPECT_FALSE(tree_.paused());
+  EXPECT_FALSE(ui_->in_focus.has_value());
+}
+
+class HudPhoneTest : public HudPlayTest {
+ protected:
+  std::string platform() const override { return "Android"; }
+};
+
+TEST_F(HudPhoneTest, TheMenuButtonIsDisabledWhilePausedAndEnabledOnResume) {
+  start_level_one();
+  ASSERT_TRUE(shows("MenuButton"));
+  click("MenuButton");
+  EXPECT_TRUE(shows("Menu_mobile"));
+  EXPECT_TRUE(tree_.paused());
+  EXPECT_TRUE(button("MenuButton")->is_disabled());
+  click("MenuButton");
+  EXPECT_TRUE(shows("Menu_mobile")) << "during a game the menu button only opens the menu";
+  click("ButtonResume");
+  EXPECT_FALSE(shows("Menu_mobile"));
+  EXPECT_FALSE(tree_.paused());
+  EXPECT_FALSE(button("MenuButton")->is_disabled());
+}
+
+TEST_F(HudPhoneTest, BeforeTheFirstGameTheMenuButtonOpensAndClosesTheMenu) {
+  ASSERT_TRUE(shows("Menu_mobile"));
+  click("MenuButton");
+  EXPECT_FALSE(shows("Menu_mobile"));
+  click("MenuButton");
+  EXPECT_TRUE(shows("Menu_mobile"));
+  EXPECT_FALSE(tree_.paused());
 }
 
 }  // namespace

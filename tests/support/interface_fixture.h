@@ -1,0 +1,63 @@
+// The shipped world with its interface served by a Gui on a virtual window,
+// so the tests press the real buttons as a player does (a click at the
+// centre of a control, through the tree's input) and check what the screens
+// show. The Gui goes before the tree it serves.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/ui/button.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/label.h"
+#include "tests/support/screen_check.h"
+#include "tests/support/world_fixture.h"
+#include "ui/start_finish_panel.h"
+#include "ui/ui.h"
+
+namespace drift::testing {
+
+class InterfaceFixture : public WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    gui_.set_window_size(1280, 720);
+  }
+
+  // The loaded world on that platform; null (after a failure) when it did not load.
+  Universe* open_world(const std::string& platform = "") {
+    Universe* world = loaded_world(platform);
+    ui_ = world ? world->ui() : nullptr;
+    return world;
+  }
+
+  // A control by node name, or by path from the layer when the name holds a '/'.
+  engine::Control* control(std::string_view name) const {
+    if (!ui_)
+      return nullptr;
+    return name.find('/') == std::string_view::npos ? ui_->control(name)
+                                                    : ui_->get_node_as<engine::Control>(name);
+  }
+  engine::Button* button(std::string_view name) const { return dynamic_cast<engine::Button*>(control(name)); }
+  bool shows(std::string_view name) const {
+    const engine::Control* c = control(name);
+    return c && c->is_visible_in_tree();
+  }
+  // Clicks the named control of the interface (it must be there).
+  void click(std::string_view name) {
+    engine::Control* c = control(name);
+    ASSERT_NE(c, nullptr) << "no control " << name;
+    ASSERT_TRUE(c->is_visible_in_tree()) << name << " is not on the screen";
+    click_control(tree_, gui_, *c);
+  }
+  PuzzleStartFinished* panel() const { return ui_ ? ui_->start_finish_panel() : nullptr; }
+  // Game seconds on the tree's clock.
+  void run_seconds(double seconds) {
+    tree_.run_ticks(static_cast<int>(seconds * engine::SceneTree::kPhysicsHz));
+  }
+
+  engine::Gui gui_{tree_};
+  UI* ui_ = nullptr;
+};
+
+}  // namespace drift::testing
