@@ -64,8 +64,8 @@ TEST_F(SoundRecording, TheClickAndAShockwaveSoundWhereTheyHappenAndNothingElseDo
   const Clock::time_point start = Clock::now();
   const auto since_start = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
 
-  // The main menu's quit button (top right on the desktop) clicks; the level starts 1.5 s in.
-  auto script = parse_script("at 0.5 click 1210 38\n");
+  // The main menu's quit button clicks; the level starts 1.5 s in.
+  auto script = parse_script("at 0.5 click ButtonQuit\n");
   ASSERT_TRUE(script.ok()) << script.error().message();
   ScriptPlayer player(std::move(*script), false);
   SoundPlayer* sounds = tree_.root()->get_node_as<SoundPlayer>("SoundPlayer");
