@@ -30,9 +30,42 @@ struct BulletWorld::Record {
   double mass = 0;
   bool in_world = false;
   bool shapes_dirty = false;
+  // Impulses given while the body rested (asleep or about to fall asleep),
+  // held back until the step decides whether its contacts hold them.
+  btVector3 held_impulse{0, 0, 0};
+  bool impulse_waiting = false;
+  bool impulse_held = false;
+  btVector3 borne{0, 0, 0};  // what its contacts bore in their last solve
 };
 
 namespace {
+
+// A piece counts as resting below these speeds (units and radians a second);
+// after Bullet's two seconds of rest it sleeps until something moves it.
+// Well below the slowest push the game gives, so a pushed piece never dozes.
+constexpr btScalar kSleepingLinearSpeed = 0.02f;
+constexpr btScalar kSleepingAngularSpeed = 0.02f;
+
+// True when a contact whose normal n points at the body holds the impulse:
+// it presses into the contact and lies within the friction cone about n.
+bool contact_holds(const btVector3& impulse, const btVector3& n, btScalar friction) {
+  const btScalar into = -impulse.dot(n);
+  if (into <= 0)
+    return false;
+  const btVector3 along = impulse + n * into;
+  return along.length2() <= friction * friction * into * into;
+}
+
+// A sleeping body's impulse is held when it differs from what its contacts
+// bore by no more than this share of it.
+constexpr btScalar kBorneShare = 0.25f;
+
+// A contact point this close (or overlapping) bears load.
+constexpr btScalar kRestingGap = 0.005f;
+
+bool overlaps(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+  return TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax);
+}
 
 // Bullet damps by v ← v · (1 − d)^Δt; ours is v ← v · max(0, 1 − damp · Δt) per tick.
 btScalar to_bullet_damping(double damp) {
@@ -93,6 +126,7 @@ BulletWorld::BulletWorld()
   limit_ = [this](std::uint32_t slot, std::uint32_t generation) { return contact_limit(slot, generation); };
   records_.reserve(64);
   dirty_shapes_.reserve(64);
+  waiting_impulses_.reserve(64);
 }
 
 BulletWorld::~BulletWorld() {
@@ -148,6 +182,13 @@ int BulletWorld::bodies_in_simulation() const {
   int n = 0;
   for (const auto& r : records_)
     n += r->node && r->in_world ? 1 : 0;
+  return n;
+}
+
+int BulletWorld::bodies_awake() const {
+  int n = 0;
+  for (const auto& r : records_)
+    n += r->node && r->in_world && r->dynamic && r->body->isActive() ? 1 : 0;
   return n;
 }
 
@@ -228,6 +269,9 @@ int BulletWorld::body_create(PhysicsBody3D& body) {
   r.body = std::make_unique<btRigidBody>(
       btRigidBody::btRigidBodyConstructionInfo(0, nullptr, r.compound.shape.get(), btVector3(0, 0, 0)));
   r.body->setUserIndex(slot);
+  r.body->setSleepingThresholds(kSleepingLinearSpeed, kSleepingAngularSpeed);
+  r.held_impulse.setZero();
+  r.impulse_waiting = false;
   r.frame = glm::dmat3(1.0);
   r.dynamic = false;
   r.mass = 0;
@@ -251,6 +295,8 @@ void BulletWorld::body_destroy(int handle) {
   r->node = nullptr;
   r->rigid = nullptr;
   r->shapes_dirty = false;
+  r->impulse_waiting = false;
+  r->impulse_held = false;
   ++r->generation;
   free_slots_.push_back(handle);
   --live_count_;
@@ -259,6 +305,8 @@ void BulletWorld::body_destroy(int handle) {
 void BulletWorld::remove_from_world(Record& r) {
   if (!r.in_world)
     return;
+  // Whatever rested on it must fall now.
+  wake_touching(r);
   world_->removeRigidBody(r.body.get());
   r.in_world = false;
 }
@@ -271,6 +319,24 @@ void BulletWorld::insert_into_world(Record& r) {
   r.in_world = true;
   if (r.dynamic)
     r.body->activate(true);
+  // A body appearing among sleeping ones wakes them, even a static one, which
+  // Bullet's islands would not.
+  wake_touching(r);
+}
+
+void BulletWorld::wake_touching(const Record& r) {
+  const btBroadphaseProxy* own = r.body->getBroadphaseHandle();
+  if (!r.in_world || !own)
+    return;
+  for (const auto& other : records_) {
+    if (other.get() == &r || !other->node || !other->dynamic || !other->in_world)
+      continue;
+    const int state = other->body->getActivationState();
+    if (state != ISLAND_SLEEPING && state != WANTS_DEACTIVATION)
+      continue;
+    if (overlaps(*own, *other->body->getBroadphaseHandle()))
+      other->body->activate(true);
+  }
 }
 
 void BulletWorld::place(Record& r, const Transform& global) {
@@ -288,12 +354,16 @@ void BulletWorld::place(Record& r, const Transform& global) {
     body_shapes_changed(r.slot);
   }
   btTransform t(to_bt(rot), to_bt(global.origin));
+  // Bodies resting on it where it was, and those it lands among, wake.
+  wake_touching(r);
   r.body->setWorldTransform(t);
   r.body->setInterpolationWorldTransform(t);
   r.body->updateInertiaTensor();
   // Rays and contacts see the new place at once, not after the next step.
-  if (r.in_world)
+  if (r.in_world) {
     world_->updateSingleAabb(r.body.get());
+    wake_touching(r);
+  }
   if (r.dynamic)
     r.body->activate(true);
 }
@@ -377,7 +447,24 @@ void BulletWorld::body_apply_central_impulse(int handle, Vec3 impulse) {
   if (!r || !r->dynamic)
     return;
   settle_shapes(*r);
-  r->body->activate(true);
+  if (!r->in_world) {
+    r->body->activate(true);
+    r->body->applyCentralImpulse(to_bt(impulse));
+    return;
+  }
+  // A resting body keeps the impulse aside: the pull toward the centre that
+  // the game gives every piece every tick must not keep it from sleeping.
+  const int state = r->body->getActivationState();
+  if (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION) {
+    if (!r->impulse_waiting) {
+      r->impulse_waiting = true;
+      r->held_impulse.setZero();
+      waiting_impulses_.push_back(handle);
+    }
+    r->held_impulse += to_bt(impulse);
+    return;
+  }
+  // Awake already: waking it again would restart its count toward sleep.
   r->body->applyCentralImpulse(to_bt(impulse));
 }
 
@@ -453,6 +540,7 @@ std::optional<RayHit> BulletWorld::intersect_ray(Vec3 from, Vec3 to) {
 
 void BulletWorld::step(double delta) {
   flush_dirty_shapes();
+  settle_waiting_impulses();
   // One step of exactly delta: the tree already runs a fixed 60 Hz clock.
   world_->stepSimulation(static_cast<btScalar>(delta), 0);
   // Bullet updates bounds before it integrates; queries until the next tick want the new ones.
@@ -477,6 +565,60 @@ void BulletWorld::flush_dirty_shapes() {
       rebuild_shapes(*r);
   }
   dirty_shapes_.clear();
+}
+
+void BulletWorld::settle_waiting_impulses() {
+  if (waiting_impulses_.empty())
+    return;
+  // Which resting bodies their contacts hold against their impulse: one
+  // pass over the manifolds. A contact holds it alone, or all of them
+  // together as they bore the body when it fell asleep (their last impulses).
+  for (const int slot : waiting_impulses_)
+    records_[static_cast<std::size_t>(slot)]->borne.setZero();
+  for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    for (int side = 0; side < 2; ++side) {
+      Record* r = live((side == 0 ? m->getBody0() : m->getBody1())->getUserIndex());
+      if (!r || !r->impulse_waiting || r->impulse_held)
+        continue;
+      const btScalar sign = side == 0 ? 1 : -1;
+      for (int p = 0; p < m->getNumContacts(); ++p) {
+        const btManifoldPoint& pt = m->getContactPoint(p);
+        if (pt.getDistance() > kRestingGap)
+          continue;
+        // Bullet's normal points from body 1 at body 0.
+        const btVector3 n = pt.m_normalWorldOnB * sign;
+        r->borne += (n * pt.m_appliedImpulse + pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 * sign +
+                     pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2 * sign);
+        if (contact_holds(r->held_impulse, n, pt.m_combinedFriction)) {
+          r->impulse_held = true;
+          break;
+        }
+      }
+    }
+  }
+  for (const int slot : waiting_impulses_) {
+    Record& r = *records_[static_cast<std::size_t>(slot)];
+    if (r.impulse_waiting && !r.impulse_held)
+      r.impulse_held =
+          (r.held_impulse + r.borne).length2() <= kBorneShare * kBorneShare * r.held_impulse.length2();
+  }
+  for (const int slot : waiting_impulses_) {
+    Record& r = *records_[static_cast<std::size_t>(slot)];
+    if (!r.node || !r.impulse_waiting)
+      continue;
+    r.impulse_waiting = false;
+    const bool held = r.impulse_held || r.held_impulse.fuzzyZero();
+    r.impulse_held = false;
+    if (!held) {
+      r.body->activate(true);
+      r.body->applyCentralImpulse(r.held_impulse);
+    } else if (r.body->getActivationState() != ISLAND_SLEEPING) {
+      // About to sleep, still in this step: the contact takes the impulse as usual.
+      r.body->applyCentralImpulse(r.held_impulse);
+    }
+  }
+  waiting_impulses_.clear();
 }
 
 void BulletWorld::write_back_poses() {

@@ -71,6 +71,8 @@ class BulletWorld final : public PhysicsServer {
   // Bodies registered now, and of those the ones taking part in collisions (with geometry).
   int body_count() const { return live_count_; }
   int bodies_in_simulation() const;
+  // Of the moving bodies in the simulation, those awake (not resting asleep).
+  int bodies_awake() const;
 
   // The sphere contact for bodies against a lone sphere (on by default); off,
   // those pairs take Bullet's general path. Pairs in contact now start afresh.
@@ -110,6 +112,10 @@ class BulletWorld final : public PhysicsServer {
   void remove_from_world(Record& r);
   void insert_into_world(Record& r);
   void settle_shapes(Record& r);
+  // Wakes the sleeping bodies whose bounds overlap this body's.
+  void wake_touching(const Record& r);
+  // Impulses given to resting bodies: dropped where a contact holds them, else the body wakes with them.
+  void settle_waiting_impulses();
   void flush_dirty_shapes();
   void write_back_poses();
   void collect_contacts();
@@ -126,6 +132,7 @@ class BulletWorld final : public PhysicsServer {
   std::vector<std::unique_ptr<Record>> records_;  // by slot; a Record never moves
   std::vector<int> free_slots_;
   std::vector<int> dirty_shapes_;
+  std::vector<int> waiting_impulses_;  // slots whose impulse waits for the step
   int live_count_ = 0;
 
   ContactTracker contacts_;
