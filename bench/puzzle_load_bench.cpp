@@ -85,6 +85,28 @@ void BM_LoadSuperPuzzle(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSuperPuzzle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The super puzzle in play with the game's own per-tick work (every piece's
+// pull and duties, the world's and the interface's): ticks per second and the
+// multiple of real time it simulates headless (60 ticks a game second). The
+// pieces settle for five game seconds first, as before a player's first move.
+void BM_SuperPuzzleTick(benchmark::State& state) {
+  drift::Universe* world = loaded_world().world();
+  if (!world) {
+    state.SkipWithError("the world scene did not load");
+    return;
+  }
+  world->loadSuperPuzzle();
+  engine::SceneTree* tree = world->tree();
+  tree->run_ticks(300);
+  for (auto _ : state)
+    tree->run_ticks(1);
+  const double ticks = static_cast<double>(state.iterations());
+  state.counters["pieces"] = static_cast<double>(world->ui()->total_fragments);
+  state.counters["ticks_per_second"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] = benchmark::Counter(ticks / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SuperPuzzleTick)->Unit(benchmark::kMicrosecond);
+
 void BM_LoadHardestMiniPuzzle(benchmark::State& state) {
   drift::Universe* world = loaded_world().world();
   if (!world) {
