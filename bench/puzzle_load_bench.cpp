@@ -57,6 +57,7 @@ class LoadedWorld {
 
   drift::Universe* world() const { return world_; }
   drift::Global* global() const { return tree_.root()->get_node_as<drift::Global>("Global"); }
+  const engine::BulletWorld& physics() const { return physics_; }
 
  private:
   fs::path user_dir_ =
@@ -102,6 +103,7 @@ void BM_SuperPuzzleTick(benchmark::State& state) {
     tree->run_ticks(1);
   const double ticks = static_cast<double>(state.iterations());
   state.counters["pieces"] = static_cast<double>(world->ui()->total_fragments);
+  state.counters["awake"] = loaded_world().physics().bodies_awake();
   state.counters["ticks_per_second"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
   state.counters["x_real_time"] = benchmark::Counter(ticks / 60.0, benchmark::Counter::kIsRate);
 }

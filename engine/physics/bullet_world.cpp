@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/log.h"
@@ -43,8 +44,8 @@ namespace {
 // A piece counts as resting below these speeds (units and radians a second);
 // after Bullet's two seconds of rest it sleeps until something moves it.
 // Well below the slowest push the game gives, so a pushed piece never dozes.
-constexpr btScalar kSleepingLinearSpeed = 0.02f;
-constexpr btScalar kSleepingAngularSpeed = 0.02f;
+constexpr btScalar kSleepingLinearSpeed = 0.05f;
+constexpr btScalar kSleepingAngularSpeed = 0.1f;
 
 // True when a contact whose normal n points at the body holds the impulse:
 // it presses into the contact and lies within the friction cone about n.
@@ -103,6 +104,49 @@ struct ClosestHitWithChild : btCollisionWorld::ClosestRayResultCallback {
   }
 };
 
+// Islands of bodies that touch. Bullet joins every pair whose bounds
+// overlap, and on a globe the bounds of pieces lying side by side overlap
+// far and wide: one piece still rocking would keep dozens awake. Here only a
+// manifold with contact points joins two bodies.
+class TouchingIslands final : public btSimulationIslandManager {
+ public:
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+    // As Bullet numbers them: moving bodies get an island tag, static ones none.
+    int index = 0;
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      btCollisionObject* object = objects[i];
+      if (!object->isStaticOrKinematicObject())
+        object->setIslandTag(index++);
+      object->setCompanionId(-1);
+      object->setHitFraction(1);
+    }
+    initUnionFind(index);
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+      const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+      if (m->getNumContacts() == 0)
+        continue;
+      const btCollisionObject* a = m->getBody0();
+      const btCollisionObject* b = m->getBody1();
+      if (a->mergesSimulationIslands() && b->mergesSimulationIslands())
+        getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+    }
+  }
+};
+
+// The dynamics world with islands of touching bodies.
+class DriftDynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  explicit DriftDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                              btConstraintSolver* solver, btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // The world owns its island manager and frees it as it made it.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(TouchingIslands), 16)) TouchingIslands;
+  }
+};
+
 }  // namespace
 
 // ---- lifetime
@@ -113,8 +157,8 @@ BulletWorld::BulletWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())) {
+      world_(std::make_unique<DriftDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                  config_.get())) {
   world_->setGravity(btVector3(0, 0, 0));
   // Every body is a compound, so the globe meets the pieces as compound against compound.
   sphere_hull_->general =

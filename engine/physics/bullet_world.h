@@ -10,6 +10,16 @@
 // static object that holds the pose its node has. Either this world or the
 // tree may be destroyed first. Needs engine_scene and Bullet.
 //
+// Resting bodies sleep (Bullet's deactivation, at low speeds) although the
+// game pulls them toward the centre every tick: an impulse given to a
+// resting body waits for the step, which drops it when the body's contacts
+// hold it (it presses into a contact within its friction cone, or matches
+// what the contacts bore when it fell asleep) and wakes the body with it
+// otherwise. Turns, set velocities and new places wake a body, and a body
+// that appears, moves or leaves wakes the sleeping ones its bounds overlap.
+// Islands (the bodies that sleep and wake together) are made of bodies
+// that touch, not of bodies whose bounds overlap as in Bullet.
+//
 // Contacts against a body that is one sphere (the globe) take the sphere
 // contact of sphere_hull_contact.h, unless set_fast_sphere_contacts(false)
 // sends them through Bullet's general convex path like every other pair.

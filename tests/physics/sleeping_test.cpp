@@ -141,5 +141,28 @@ TEST(Sleeping, APieceKnockedByAnotherWakesAndRestsAgain) {
   EXPECT_EQ(g.world.bodies_awake(), 0);
 }
 
+TEST(Sleeping, ANeighbourKeptBusyNearbyDoesNotKeepARestingPieceAwake) {
+  Globe g;
+  RigidBody3D* resting = g.piece("resting");
+  // A second box turned 45 degrees about its radius, off the first one's
+  // corner: their bounds overlap, their shapes stay 0.1 apart.
+  RigidBody3D* busy = g.tree.root()->make_child<RigidBody3D>("busy");
+  busy->set_mass(2.0);
+  add_box(busy, Vec3(0.5, 0.5, 0.1));
+  const Vec3 up = glm::normalize(Vec3(1.07, 1.07, kGlobeRadius));
+  const Basis onto = Basis::from_axis_angle(glm::normalize(glm::cross(Vec3(0, 0, 1), up)),
+                                            std::acos(glm::dot(Vec3(0, 0, 1), up)));
+  busy->set_global_transform(
+      Transform(onto * Basis::from_axis_angle(Vec3(0, 0, 1), M_PI / 4), up * (kGlobeRadius + 0.11)));
+  for (int t = 0; t < 300; ++t) {
+    // Turned every tick, gently: it never dozes.
+    busy->apply_torque(glm::normalize(busy->global_position()) * 0.5);
+    g.pull({resting, busy}, 1);
+  }
+  for (const ContactPoint& c : g.world.contact_points(*resting))
+    EXPECT_NE(c.other, busy);
+  EXPECT_EQ(g.world.bodies_awake(), 1);
+}
+
 }  // namespace
 }  // namespace engine::physics_test
