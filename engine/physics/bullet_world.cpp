@@ -35,8 +35,12 @@ struct BulletWorld::Record {
   // held back until the step decides whether its contacts hold them.
   btVector3 held_impulse{0, 0, 0};
   bool impulse_waiting = false;
-  bool impulse_held = false;
-  btVector3 borne{0, 0, 0};  // what its contacts bore in their last solve
+  // The central impulses given since the last step, and those given before
+  // it, which a resting body keeps as the pull it rests under.
+  btVector3 given{0, 0, 0};
+  btVector3 rests_under{0, 0, 0};
+  // The pose its node holds, as the simulation last wrote it (or it was placed).
+  btTransform written = btTransform::getIdentity();
 };
 
 namespace {
@@ -47,22 +51,10 @@ namespace {
 constexpr btScalar kSleepingLinearSpeed = 0.05f;
 constexpr btScalar kSleepingAngularSpeed = 0.1f;
 
-// True when a contact whose normal n points at the body holds the impulse:
-// it presses into the contact and lies within the friction cone about n.
-bool contact_holds(const btVector3& impulse, const btVector3& n, btScalar friction) {
-  const btScalar into = -impulse.dot(n);
-  if (into <= 0)
-    return false;
-  const btVector3 along = impulse + n * into;
-  return along.length2() <= friction * friction * into * into;
-}
-
-// A sleeping body's impulse is held when it differs from what its contacts
-// bore by no more than this share of it.
-constexpr btScalar kBorneShare = 0.25f;
-
-// A contact point this close (or overlapping) bears load.
-constexpr btScalar kRestingGap = 0.005f;
+// A resting body stays asleep under an impulse this close (a share of it) to
+// the one it came to rest under: the pull its contacts already hold. Any other
+// push wakes it, and the simulation decides whether it moves.
+constexpr btScalar kSameImpulse = 0.01f;
 
 bool overlaps(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
   return TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax);
@@ -316,6 +308,8 @@ int BulletWorld::body_create(PhysicsBody3D& body) {
   r.body->setSleepingThresholds(kSleepingLinearSpeed, kSleepingAngularSpeed);
   r.held_impulse.setZero();
   r.impulse_waiting = false;
+  r.given.setZero();
+  r.rests_under.setZero();
   r.frame = glm::dmat3(1.0);
   r.dynamic = false;
   r.mass = 0;
@@ -340,7 +334,6 @@ void BulletWorld::body_destroy(int handle) {
   r->rigid = nullptr;
   r->shapes_dirty = false;
   r->impulse_waiting = false;
-  r->impulse_held = false;
   ++r->generation;
   free_slots_.push_back(handle);
   --live_count_;
@@ -401,6 +394,7 @@ void BulletWorld::place(Record& r, const Transform& global) {
   // Bodies resting on it where it was, and those it lands among, wake.
   wake_touching(r);
   r.body->setWorldTransform(t);
+  r.written = t;
   r.body->setInterpolationWorldTransform(t);
   r.body->updateInertiaTensor();
   // Rays and contacts see the new place at once, not after the next step.
@@ -498,6 +492,7 @@ void BulletWorld::body_apply_central_impulse(int handle, Vec3 impulse) {
   }
   // A resting body keeps the impulse aside: the pull toward the centre that
   // the game gives every piece every tick must not keep it from sleeping.
+  r->given += to_bt(impulse);
   const int state = r->body->getActivationState();
   if (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION) {
     if (!r->impulse_waiting) {
@@ -612,48 +607,13 @@ void BulletWorld::flush_dirty_shapes() {
 }
 
 void BulletWorld::settle_waiting_impulses() {
-  if (waiting_impulses_.empty())
-    return;
-  // Which resting bodies their contacts hold against their impulse: one
-  // pass over the manifolds. A contact holds it alone, or all of them
-  // together as they bore the body when it fell asleep (their last impulses).
-  for (const int slot : waiting_impulses_)
-    records_[static_cast<std::size_t>(slot)]->borne.setZero();
-  for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
-    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-    for (int side = 0; side < 2; ++side) {
-      Record* r = live((side == 0 ? m->getBody0() : m->getBody1())->getUserIndex());
-      if (!r || !r->impulse_waiting || r->impulse_held)
-        continue;
-      const btScalar sign = side == 0 ? 1 : -1;
-      for (int p = 0; p < m->getNumContacts(); ++p) {
-        const btManifoldPoint& pt = m->getContactPoint(p);
-        if (pt.getDistance() > kRestingGap)
-          continue;
-        // Bullet's normal points from body 1 at body 0.
-        const btVector3 n = pt.m_normalWorldOnB * sign;
-        r->borne += (n * pt.m_appliedImpulse + pt.m_lateralFrictionDir1 * pt.m_appliedImpulseLateral1 * sign +
-                     pt.m_lateralFrictionDir2 * pt.m_appliedImpulseLateral2 * sign);
-        if (contact_holds(r->held_impulse, n, pt.m_combinedFriction)) {
-          r->impulse_held = true;
-          break;
-        }
-      }
-    }
-  }
-  for (const int slot : waiting_impulses_) {
-    Record& r = *records_[static_cast<std::size_t>(slot)];
-    if (r.impulse_waiting && !r.impulse_held)
-      r.impulse_held =
-          (r.held_impulse + r.borne).length2() <= kBorneShare * kBorneShare * r.held_impulse.length2();
-  }
   for (const int slot : waiting_impulses_) {
     Record& r = *records_[static_cast<std::size_t>(slot)];
     if (!r.node || !r.impulse_waiting)
       continue;
     r.impulse_waiting = false;
-    const bool held = r.impulse_held || r.held_impulse.fuzzyZero();
-    r.impulse_held = false;
+    const btScalar same = kSameImpulse * r.rests_under.length();
+    const bool held = r.held_impulse.fuzzyZero() || (r.held_impulse - r.rests_under).length2() <= same * same;
     if (!held) {
       r.body->activate(true);
       r.body->applyCentralImpulse(r.held_impulse);
@@ -663,6 +623,14 @@ void BulletWorld::settle_waiting_impulses() {
     }
   }
   waiting_impulses_.clear();
+  // A sleeping body keeps the pull it fell asleep under; the others take this tick's.
+  for (const auto& r : records_) {
+    if (!r->node || !r->dynamic)
+      continue;
+    if (r->body->getActivationState() != ISLAND_SLEEPING)
+      r->rests_under = r->given;
+    r->given.setZero();
+  }
 }
 
 void BulletWorld::write_back_poses() {
@@ -672,6 +640,10 @@ void BulletWorld::write_back_poses() {
     if (!r.node || !r.dynamic || !r.in_world || !r.body->isActive())
       continue;
     const btTransform& t = r.body->getWorldTransform();
+    // A body awake but still (about to doze, or held by its contacts) tells its node nothing.
+    if (t == r.written)
+      continue;
+    r.written = t;
     write_pose(*r.node, Transform(Basis(from_bt(t.getBasis()) * r.frame), from_bt(t.getOrigin())));
   }
 }

@@ -12,13 +12,12 @@
 //
 // Resting bodies sleep (Bullet's deactivation, at low speeds) although the
 // game pulls them toward the centre every tick: an impulse given to a
-// resting body waits for the step, which drops it when the body's contacts
-// hold it (it presses into a contact within its friction cone, or matches
-// what the contacts bore when it fell asleep) and wakes the body with it
-// otherwise. Turns, set velocities and new places wake a body, and a body
-// that appears, moves or leaves wakes the sleeping ones its bounds overlap.
-// Islands (the bodies that sleep and wake together) are made of bodies
-// that touch, not of bodies whose bounds overlap as in Bullet.
+// resting body waits for the step, which drops it when it is the impulse the
+// body came to rest under (the same pull its contacts already hold) and
+// wakes the body with it otherwise: any push wakes a piece. Turns, set velocities and new places wake a body,
+// and a body that appears, moves or leaves wakes the sleeping ones its bounds overlap. Islands (the bodies
+// that sleep and wake together) are made of bodies that touch, not of bodies whose bounds overlap as in
+// Bullet.
 //
 // Contacts against a body that is one sphere (the globe) take the sphere
 // contact of sphere_hull_contact.h, unless set_fast_sphere_contacts(false)
@@ -124,7 +123,8 @@ class BulletWorld final : public PhysicsServer {
   void settle_shapes(Record& r);
   // Wakes the sleeping bodies whose bounds overlap this body's.
   void wake_touching(const Record& r);
-  // Impulses given to resting bodies: dropped where a contact holds them, else the body wakes with them.
+  // Impulses given to resting bodies: dropped when the body rests under them already, else it wakes with
+  // them.
   void settle_waiting_impulses();
   void flush_dirty_shapes();
   void write_back_poses();

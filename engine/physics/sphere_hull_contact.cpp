@@ -1,6 +1,7 @@
 #include "engine/physics/sphere_hull_contact.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -324,15 +325,23 @@ class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
       threshold_ = btMin(a.getContactBreakingThreshold(gContactBreakingThreshold),
                          b.getContactBreakingThreshold(gContactBreakingThreshold));
     }
-    const std::size_t hulls = compound_hulls(sphere_first ? b : a)->hulls.size();
-    features_.assign(hulls, DeepestFeature{});
-    chosen_before_.assign(hulls, 0);
-    candidates_.reserve(hulls);
+    const CompoundHulls& hulls = *compound_hulls(sphere_first ? b : a);
+    const std::size_t count = hulls.hulls.size();
+    state_->features.assign(count, DeepestFeature{});
+    state_->chosen_before.assign(count, 0);
+    for (Quarter& q : state_->quarters)
+      q.candidates.reserve(count);
+    state_->middle.setZero();
+    for (const CompoundHulls::Hull& hull : hulls.hulls)
+      state_->middle += hull.centre;
+    state_->middle /= static_cast<btScalar>(btMax<std::size_t>(count, 1));
   }
 
   ~SphereHullAlgorithm() override {
-    if (manifold_)
-      m_dispatcher->releaseManifold(manifold_);
+    for (Quarter& q : state_->quarters) {
+      if (q.manifold)
+        m_dispatcher->releaseManifold(q.manifold);
+    }
   }
   SphereHullAlgorithm(const SphereHullAlgorithm&) = delete;
   SphereHullAlgorithm& operator=(const SphereHullAlgorithm&) = delete;
@@ -346,19 +355,27 @@ class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
     const CompoundHulls& hulls = *compound_hulls(*hull_side->getCollisionShape());
     // The world takes a body out and back in when its shapes change, which
     // makes a new pair: the layout never changes under a live one.
-    btAssert(hulls.hulls.size() == features_.size());
+    btAssert(hulls.hulls.size() == state_->features.size());
 
     const btVector3 centre = sphere_side->getWorldTransform() * spheres.getChildTransform(0).getOrigin();
     const btScalar radius = static_cast<const btSphereShape*>(spheres.getChildShape(0))->getRadius();
     const btTransform& body = hull_side->getWorldTransform();
     const btVector3 c = body.invXform(centre);
+    // The body's quarters as the sphere sees them: split by two tangents at
+    // the middle of its hulls (body frame, steady while the body rests).
+    btVector3 up = state_->middle - c;
+    if (up.length2() <= SIMD_EPSILON)
+      up = btVector3(0, 0, 1);
+    btVector3 east, north;
+    btPlaneSpace1(up.normalized(), east, north);
 
-    candidates_.clear();
-    for (std::size_t i = 0; i < features_.size(); ++i) {
+    for (Quarter& q : state_->quarters)
+      q.candidates.clear();
+    for (std::size_t i = 0; i < state_->features.size(); ++i) {
       const CompoundHulls::Hull& hull = hulls.hulls[i];
       btVector3 point;
       btScalar depth;
-      if (!sphere_hull_deepest_point(hulls, hull, c, radius, threshold_, features_[i], point, depth))
+      if (!sphere_hull_deepest_point(hulls, hull, c, radius, threshold_, state_->features[i], point, depth))
         continue;
       const btVector3 core = body * point;
       btVector3 outward = core - centre;
@@ -367,41 +384,54 @@ class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
       if (distance <= SIMD_EPSILON)
         continue;
       outward /= distance;
-      candidates_.push_back({core - outward * hull.margin, outward, depth, static_cast<int>(i)});
-    }
-    if (candidates_.empty()) {
-      // Nothing of the body is within the threshold: no point it held is valid.
-      if (manifold_) {
-        m_dispatcher->releaseManifold(manifold_);
-        manifold_ = nullptr;
-      }
-      return;
+      const btVector3 from_middle = hull.centre - state_->middle;
+      const int quarter = (from_middle.dot(east) < 0 ? 1 : 0) + (from_middle.dot(north) < 0 ? 2 : 0);
+      state_->quarters[static_cast<std::size_t>(quarter)].candidates.push_back(
+          {core - outward * hull.margin, outward, depth, static_cast<int>(i)});
     }
 
-    if (!manifold_)
-      manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-    out->setPersistentManifold(manifold_);
-    std::array<int, 4> chosen{};
-    const int count = choose_four(candidates_, chosen_before_, chosen);
-    for (int k = 0; k < last_count_; ++k)
-      chosen_before_[static_cast<std::size_t>(last_chosen_[static_cast<std::size_t>(k)])] = 0;
-    last_count_ = count;
-    for (int k = 0; k < count; ++k) {
-      const Candidate& pick = candidates_[static_cast<std::size_t>(chosen[static_cast<std::size_t>(k)])];
-      chosen_before_[static_cast<std::size_t>(pick.child)] = 1;
-      last_chosen_[static_cast<std::size_t>(k)] = pick.child;
-      // Bullet's convention: the normal on body 1 points at body 0, the point lies on body 1.
-      if (sphere_first) {
-        out->setShapeIdentifiersA(-1, 0);
-        out->setShapeIdentifiersB(-1, pick.child);
-        out->addContactPoint(-pick.outward, pick.on_hull, pick.depth);
-      } else {
-        out->setShapeIdentifiersA(-1, pick.child);
-        out->setShapeIdentifiersB(-1, 0);
-        out->addContactPoint(pick.outward, centre + pick.outward * radius, pick.depth);
-      }
+    std::array<std::array<int, 4>, 4> chosen{};
+    std::array<int, 4> counts{};
+    for (std::size_t q = 0; q < state_->quarters.size(); ++q) {
+      if (!state_->quarters[q].candidates.empty())
+        counts[q] = choose_four(state_->quarters[q].candidates, state_->chosen_before, chosen[q]);
     }
-    out->refreshContactPoints();
+    for (int k = 0; k < state_->last_count; ++k)
+      state_->chosen_before[static_cast<std::size_t>(state_->last_chosen[static_cast<std::size_t>(k)])] = 0;
+    state_->last_count = 0;
+
+    for (std::size_t q = 0; q < state_->quarters.size(); ++q) {
+      Quarter& quarter = state_->quarters[q];
+      if (quarter.candidates.empty()) {
+        // Nothing of this quarter is within the threshold: no point it held is valid.
+        if (quarter.manifold) {
+          m_dispatcher->releaseManifold(quarter.manifold);
+          quarter.manifold = nullptr;
+        }
+        continue;
+      }
+      if (!quarter.manifold)
+        quarter.manifold =
+            m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+      out->setPersistentManifold(quarter.manifold);
+      for (int k = 0; k < counts[q]; ++k) {
+        const Candidate& pick =
+            quarter.candidates[static_cast<std::size_t>(chosen[q][static_cast<std::size_t>(k)])];
+        state_->chosen_before[static_cast<std::size_t>(pick.child)] = 1;
+        state_->last_chosen[static_cast<std::size_t>(state_->last_count++)] = pick.child;
+        // Bullet's convention: the normal on body 1 points at body 0, the point lies on body 1.
+        if (sphere_first) {
+          out->setShapeIdentifiersA(-1, 0);
+          out->setShapeIdentifiersB(-1, pick.child);
+          out->addContactPoint(-pick.outward, pick.on_hull, pick.depth);
+        } else {
+          out->setShapeIdentifiersA(-1, pick.child);
+          out->setShapeIdentifiersB(-1, 0);
+          out->addContactPoint(pick.outward, centre + pick.outward * radius, pick.depth);
+        }
+      }
+      out->refreshContactPoints();
+    }
   }
 
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
@@ -410,19 +440,31 @@ class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
   void getAllContactManifolds(btManifoldArray& out) override {
-    if (manifold_)
-      out.push_back(manifold_);
+    for (const Quarter& q : state_->quarters) {
+      if (q.manifold)
+        out.push_back(q.manifold);
+    }
   }
 
  private:
+  struct Quarter {
+    btPersistentManifold* manifold = nullptr;  // null while none of its hulls touches
+    std::vector<Candidate> candidates;         // this tick's deepest points, one per hull at most
+  };
+
+  // Kept on the heap: Bullet makes its algorithms in a pool of small blocks.
+  struct State {
+    btVector3 middle;  // of the hulls' centres, body frame
+    std::array<Quarter, 4> quarters;
+    std::vector<DeepestFeature> features;      // by hull child: where its deepest point lay last time
+    std::vector<unsigned char> chosen_before;  // by hull child: one of last tick's points
+    std::array<int, 16> last_chosen{};         // those children
+    int last_count = 0;
+  };
+
   const btCollisionObject* sphere_object_;
   btScalar threshold_ = 0;
-  btPersistentManifold* manifold_ = nullptr;  // null while no hull touches
-  std::vector<DeepestFeature> features_;      // by hull child: where its deepest point lay last time
-  std::vector<Candidate> candidates_;         // this tick's deepest points, one per hull at most
-  std::vector<unsigned char> chosen_before_;  // by hull child: one of last tick's four
-  std::array<int, 4> last_chosen_{};          // those children
-  int last_count_ = 0;
+  std::unique_ptr<State> state_ = std::make_unique<State>();
 };
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_P(GlobeContactBothPaths, AHullPartlyBelowTheSurfaceTouchesWithTheVertexUnde
   }
 }
 
-TEST(GlobeContact, APieceOfManyHullsRestsOnFourPointsAtTheGeneralPathsHeight) {
+TEST(GlobeContact, APieceOfManyHullsRestsOnAFewPointsAtTheGeneralPathsHeight) {
   // Twelve curved hulls, four by three, over 0.6 × 0.3 radians about +z.
   std::vector<double> heights;
   for (bool fast : {true, false}) {
@@ -224,9 +224,10 @@ TEST(GlobeContact, APieceOfManyHullsRestsOnFourPointsAtTheGeneralPathsHeight) {
     }
     g.pull(300);
     const std::vector<ContactPoint> contacts = g.world.contact_points(*piece);
+    // Four points at most in each quarter of the piece, not one or more per hull.
     if (fast) {
       EXPECT_GE(contacts.size(), 3u);
-      EXPECT_LE(contacts.size(), 4u);
+      EXPECT_LE(contacts.size(), 16u);
     }
     heights.push_back(glm::length(piece->global_position()));
   }

@@ -1,6 +1,6 @@
 // Resting pieces sleep although the game pulls them toward the centre every
-// tick, and wake for whatever would move them: a push their friction cannot
-// hold, a turn, the body under them leaving or moving, a body set down on them.
+// tick, and wake for whatever might move them: any push but that pull, a
+// turn, the body under them leaving or moving, a body set down on them.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -77,7 +77,7 @@ TEST(Sleeping, WhatWouldMoveASleepingPieceWakesIt) {
     void (*act)(Globe&, RigidBody3D*);
   };
   const Case cases[] = {
-      {"a push along the surface three times what friction holds",
+      {"a push along the surface",
        [](Globe& g, RigidBody3D* p) { g.pull({p}, 1, Vec3(3.0 * glm::length(Globe::pull_of(*p)), 0, 0)); }},
       {"a push away from the globe",
        [](Globe&, RigidBody3D* p) { p->apply_central_impulse(Vec3(0, 0, 5.0)); }},
@@ -106,16 +106,32 @@ TEST(Sleeping, WhatWouldMoveASleepingPieceWakesIt) {
   }
 }
 
-TEST(Sleeping, APushTheFrictionHoldsLeavesItAsleepAndInPlace) {
-  Globe g;
-  RigidBody3D* p = g.piece();
-  g.pull({p}, 300);
-  ASSERT_EQ(g.world.bodies_awake(), 0);
-  const Vec3 rested = p->global_position();
-  // A sideways push a tenth of the pull: well inside the friction cone.
-  g.pull({p}, 120, Vec3(0.1 * glm::length(Globe::pull_of(*p)), 0, 0));
-  EXPECT_EQ(g.world.bodies_awake(), 0);
-  EXPECT_EQ(p->global_position(), rested);
+TEST(Sleeping, AnyPushButThePullItRestsUnderWakesIt) {
+  struct Case {
+    const char* what;
+    double more_pull;  // the pull, scaled by 1 + this
+    double sideways;   // a push east, as a share of the pull
+    bool wakes;
+  };
+  const Case cases[] = {
+      {"the same pull", 0.0, 0.0, false},
+      {"a pull 5 % stronger", 0.05, 0.0, true},
+      {"a push sideways a tenth of the pull", 0.0, 0.1, true},
+  };
+  for (const Case& c : cases) {
+    Globe g;
+    RigidBody3D* p = g.piece();
+    g.pull({p}, 300);
+    ASSERT_EQ(g.world.bodies_awake(), 0) << c.what;
+    const Vec3 rested = p->global_position();
+    const double pull = glm::length(Globe::pull_of(*p));
+    g.pull({p}, 1, Globe::pull_of(*p) * c.more_pull + Vec3(c.sideways * pull, 0, 0));
+    EXPECT_EQ(g.world.bodies_awake(), c.wakes ? 1 : 0) << c.what;
+    // Friction holds it where it lay, and it dozes off again.
+    g.pull({p}, 300);
+    EXPECT_LT(glm::length(p->global_position() - rested), 1e-3) << c.what;
+    EXPECT_EQ(g.world.bodies_awake(), 0) << c.what;
+  }
 }
 
 TEST(Sleeping, APieceKnockedByAnotherWakesAndRestsAgain) {
