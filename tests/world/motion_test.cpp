@@ -120,8 +120,7 @@ TEST_F(MotionTest, TurnsActAboveTheSpeedCapAndOppositeTurnsCancel) {
   const Vec3 radial = glm::normalize(africa->position());
   africa->set_position(africa->position() + 0.05 * radial);
   tree_.run_ticks(1);
-  // The lift, and what little creep the last tick of settling left.
-  ASSERT_NEAR(*africa->current_speed, 0.05, 1e-4);
+  ASSERT_NEAR(*africa->current_speed, 0.05, 1e-6);
   const Vec3 v = africa->linear_velocity();
   EXPECT_LT(glm::length(v - glm::dot(v, radial) * radial), 1e-3) << "pushed above the speed cap";
   const double clockwise = radial_spin(*africa);
