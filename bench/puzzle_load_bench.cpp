@@ -2,9 +2,10 @@
 // makes them: the super puzzle in one call (all six continents broken in
 // random versions, the islands and every fragment scrambled; target: under one
 // 60 Hz frame, 16.7 ms) and the largest hard level (level 30: three continents
-// broken, 45 pieces scrambled). The world is built and preloaded once for the
-// whole run and reused by every iteration, as one world serves puzzle after
-// puzzle in play.
+// broken, 45 pieces scrambled), and a tick of the super puzzle in play with
+// the game's own per-tick work (target: 50 times real time headless). The
+// world is built and preloaded once for the whole run and reused by every
+// iteration, as one world serves puzzle after puzzle in play.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
