@@ -372,6 +372,7 @@ void run_scene_ticks(benchmark::State& state, const char* (*load)(SceneWorld&)) 
   report_allocations_per_tick(state, before, after);
   const double ticks = static_cast<double>(state.iterations());
   state.counters["bodies"] = w.world.bodies_in_simulation();
+  state.counters["awake"] = w.world.bodies_awake();
   state.counters["hulls"] = static_cast<double>(hulls);
   state.counters["reported_contacts"] = static_cast<double>(touching);
   state.counters["ticks_per_second"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);

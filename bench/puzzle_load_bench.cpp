@@ -2,9 +2,10 @@
 // makes them: the super puzzle in one call (all six continents broken in
 // random versions, the islands and every fragment scrambled; target: under one
 // 60 Hz frame, 16.7 ms) and the largest hard level (level 30: three continents
-// broken, 45 pieces scrambled). The world is built and preloaded once for the
-// whole run and reused by every iteration, as one world serves puzzle after
-// puzzle in play.
+// broken, 45 pieces scrambled), and a tick of the super puzzle in play with
+// the game's own per-tick work (target: 50 times real time headless). The
+// world is built and preloaded once for the whole run and reused by every
+// iteration, as one world serves puzzle after puzzle in play.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -57,6 +58,7 @@ class LoadedWorld {
 
   drift::Universe* world() const { return world_; }
   drift::Global* global() const { return tree_.root()->get_node_as<drift::Global>("Global"); }
+  const engine::BulletWorld& physics() const { return physics_; }
 
  private:
   fs::path user_dir_ =
@@ -84,6 +86,29 @@ void BM_LoadSuperPuzzle(benchmark::State& state) {
   state.counters["pieces"] = static_cast<double>(world->ui()->total_fragments);
 }
 BENCHMARK(BM_LoadSuperPuzzle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The super puzzle in play with the game's own per-tick work (every piece's
+// pull and duties, the world's and the interface's): ticks per second and the
+// multiple of real time it simulates headless (60 ticks a game second). The
+// pieces settle for five game seconds first, as before a player's first move.
+void BM_SuperPuzzleTick(benchmark::State& state) {
+  drift::Universe* world = loaded_world().world();
+  if (!world) {
+    state.SkipWithError("the world scene did not load");
+    return;
+  }
+  world->loadSuperPuzzle();
+  engine::SceneTree* tree = world->tree();
+  tree->run_ticks(300);
+  for (auto _ : state)
+    tree->run_ticks(1);
+  const double ticks = static_cast<double>(state.iterations());
+  state.counters["pieces"] = static_cast<double>(world->ui()->total_fragments);
+  state.counters["awake"] = loaded_world().physics().bodies_awake();
+  state.counters["ticks_per_second"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] = benchmark::Counter(ticks / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SuperPuzzleTick)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadHardestMiniPuzzle(benchmark::State& state) {
   drift::Universe* world = loaded_world().world();

@@ -1,6 +1,10 @@
 #include "engine/physics/bullet_compound.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
@@ -16,31 +20,31 @@ namespace engine {
 
 namespace {
 
-// Appends a hull's vertices (moved by `offset` into the body's frame), its
-// bounding sphere and its face planes. A flat hull (no volume) keeps no planes.
-void add_hull(const btConvexHullComputer& hull, const btVector3& offset, btScalar margin,
-              CompoundHulls& out) {
-  const int base = static_cast<int>(out.vertices.size());
-  CompoundHulls::Hull cell{};
-  cell.margin = margin;
-  cell.first_vertex = base;
-  cell.end_vertex = base + hull.vertices.size();
-  cell.first_plane = static_cast<int>(out.plane_w.size());
-  btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-  btVector3 high = -low;
+// A convex hull computed once for a set of points (in the body's frame, before
+// the child's offset): the Bullet shape, shared by every body built of the
+// same points, and the vertices and face planes the sphere contact reads.
+struct ComputedHull {
+  std::shared_ptr<btConvexHullShape> shape;
+  std::vector<btVector3> vertices;
+  std::vector<btVector4> planes;  // outward unit normal and offset (n · p = w); none for a flat hull
+};
+
+// Runs the hull computer and takes its vertices and face planes.
+std::shared_ptr<const ComputedHull> compute_hull(const std::vector<btScalar>& coords) {
+  btConvexHullComputer hull;
+  hull.compute(coords.data(), 3 * sizeof(btScalar), static_cast<int>(coords.size() / 3), 0, 0);
+  auto out = std::make_shared<ComputedHull>();
+  out->shape = std::make_shared<btConvexHullShape>();
   btVector3 mean(0, 0, 0);
   for (int i = 0; i < hull.vertices.size(); ++i) {
-    const btVector3 v = hull.vertices[i] + offset;
-    out.vertices.push_back(v);
-    low.setMin(v);
-    high.setMax(v);
-    mean += v;
+    out->shape->addPoint(hull.vertices[i], false);
+    out->vertices.push_back(hull.vertices[i]);
+    mean += hull.vertices[i];
   }
-  mean /= static_cast<btScalar>(hull.vertices.size());
-  cell.centre = (low + high) * btScalar(0.5);
-  cell.radius = 0;
-  for (int i = base; i < cell.end_vertex; ++i)
-    cell.radius = std::max(cell.radius, (out.vertices[static_cast<std::size_t>(i)] - cell.centre).length());
+  out->shape->setMargin(static_cast<btScalar>(BulletWorld::kHullMargin));
+  out->shape->recalcLocalAabb();
+  if (hull.vertices.size() > 0)
+    mean /= static_cast<btScalar>(hull.vertices.size());
 
   for (int f = 0; f < hull.faces.size(); ++f) {
     // Newell's normal of the face's outline; the outline's centre lies on the plane.
@@ -60,29 +64,97 @@ void add_hull(const btConvexHullComputer& hull, const btVector3& offset, btScala
     if (normal.length2() < SIMD_EPSILON * SIMD_EPSILON)
       continue;
     normal.normalize();
-    centre = centre / static_cast<btScalar>(corners) + offset;
+    centre /= static_cast<btScalar>(corners);
     // Outward: away from the hull's middle.
     if (normal.dot(mean - centre) > 0)
       normal = -normal;
-    out.plane_x.push_back(normal.x());
-    out.plane_y.push_back(normal.y());
-    out.plane_z.push_back(normal.z());
-    out.plane_w.push_back(normal.dot(centre));
+    out->planes.emplace_back(normal.x(), normal.y(), normal.z(), normal.dot(centre));
   }
   // A solid has four faces at least; a flat hull's two sides bound nothing.
-  const auto first_plane = static_cast<std::size_t>(cell.first_plane);
-  if (out.plane_w.size() - first_plane < 4) {
-    for (auto* coordinate : {&out.plane_x, &out.plane_y, &out.plane_z, &out.plane_w})
-      coordinate->resize(first_plane);
+  if (out->planes.size() < 4)
+    out->planes.clear();
+  return out;
+}
+
+// The hulls computed so far, by their points. Bodies enter physics again and
+// again (every puzzle makes its fragments anew from the same scenes), and
+// computing a hull is the dear part of building a body. Bounded: past the
+// cap it starts afresh (shapes in use live on in their bodies).
+class HullCache {
+ public:
+  std::shared_ptr<const ComputedHull> get(const std::vector<btScalar>& coords) {
+    {
+      std::lock_guard lock(mutex_);
+      if (auto found = hulls_.find(coords); found != hulls_.end())
+        return found->second;
+    }
+    auto computed = compute_hull(coords);
+    std::lock_guard lock(mutex_);
+    if (hulls_.size() >= kCap)
+      hulls_.clear();
+    hulls_.emplace(coords, computed);
+    return computed;
+  }
+
+ private:
+  static constexpr std::size_t kCap = 32768;
+  struct Hash {
+    std::size_t operator()(const std::vector<btScalar>& coords) const {
+      // FNV-1a over the coordinates' bits.
+      std::uint64_t h = 1469598103934665603ull;
+      for (const btScalar c : coords) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+      }
+      return static_cast<std::size_t>(h);
+    }
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::vector<btScalar>, std::shared_ptr<const ComputedHull>, Hash> hulls_;
+};
+
+HullCache& hull_cache() {
+  static HullCache cache;
+  return cache;
+}
+
+// Appends a computed hull, moved by `offset` into the body's frame: its
+// vertices, bounding sphere and face planes.
+void add_hull(const ComputedHull& hull, const btVector3& offset, btScalar margin, CompoundHulls& out) {
+  const int base = static_cast<int>(out.vertices.size());
+  CompoundHulls::Hull cell{};
+  cell.margin = margin;
+  cell.first_vertex = base;
+  cell.end_vertex = base + static_cast<int>(hull.vertices.size());
+  cell.first_plane = static_cast<int>(out.plane_w.size());
+  btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  btVector3 high = -low;
+  for (const btVector3& vertex : hull.vertices) {
+    const btVector3 v = vertex + offset;
+    out.vertices.push_back(v);
+    low.setMin(v);
+    high.setMax(v);
+  }
+  cell.centre = (low + high) * btScalar(0.5);
+  cell.radius = 0;
+  for (int i = base; i < cell.end_vertex; ++i)
+    cell.radius = std::max(cell.radius, (out.vertices[static_cast<std::size_t>(i)] - cell.centre).length());
+  for (const btVector4& plane : hull.planes) {
+    const btVector3 normal(plane.x(), plane.y(), plane.z());
+    out.plane_x.push_back(plane.x());
+    out.plane_y.push_back(plane.y());
+    out.plane_z.push_back(plane.z());
+    out.plane_w.push_back(plane.w() + normal.dot(offset));
   }
   cell.end_plane = static_cast<int>(out.plane_w.size());
   out.hulls.push_back(cell);
 }
 
-// A hull of the points, which keeps only its vertices: interior and repeated
-// points would only slow down every support query. Its faces join `hulls`
-// (when given) with the child's offset in the body.
-std::unique_ptr<btCollisionShape> make_hull(const std::vector<Vec3>& points, const glm::dmat3& linear,
+// The hull of the points, which keeps only its vertices: interior and
+// repeated points would only slow down every support query. Its faces join
+// `hulls` (when given) with the child's offset in the body.
+std::shared_ptr<btCollisionShape> make_hull(const std::vector<Vec3>& points, const glm::dmat3& linear,
                                             const btVector3& offset, CompoundHulls* hulls) {
   std::vector<btScalar> coords;
   coords.reserve(points.size() * 3);
@@ -90,22 +162,16 @@ std::unique_ptr<btCollisionShape> make_hull(const std::vector<Vec3>& points, con
     const btVector3 q = to_bt(linear * p);
     coords.insert(coords.end(), {q.x(), q.y(), q.z()});
   }
-  btConvexHullComputer computed;
-  computed.compute(coords.data(), 3 * sizeof(btScalar), static_cast<int>(points.size()), 0, 0);
-  auto hull = std::make_unique<btConvexHullShape>();
-  for (int i = 0; i < computed.vertices.size(); ++i)
-    hull->addPoint(computed.vertices[i], false);
-  hull->setMargin(static_cast<btScalar>(BulletWorld::kHullMargin));
-  hull->recalcLocalAabb();
+  const std::shared_ptr<const ComputedHull> hull = hull_cache().get(coords);
   if (hulls)
-    add_hull(computed, offset, hull->getMargin(), *hulls);
-  return hull;
+    add_hull(*hull, offset, hull->shape->getMargin(), *hulls);
+  return hull->shape;
 }
 
-std::unique_ptr<btCollisionShape> make_sphere(double radius, const glm::dmat3& linear) {
+std::shared_ptr<btCollisionShape> make_sphere(double radius, const glm::dmat3& linear) {
   // A sphere stays a sphere: a non-uniform scale takes its largest axis.
   const double s = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
-  return std::make_unique<btSphereShape>(static_cast<btScalar>(radius * s));
+  return std::make_shared<btSphereShape>(static_cast<btScalar>(radius * s));
 }
 
 }  // namespace
@@ -129,7 +195,7 @@ BulletCompound build_compound(const PhysicsBody3D& body, const glm::dmat3& frame
     btTransform place;
     place.setIdentity();
     place.setOrigin(to_bt(frame * local.origin));
-    std::unique_ptr<btCollisionShape> child;
+    std::shared_ptr<btCollisionShape> child;
     if (s->kind() == CollisionShape3D::Kind::Sphere) {
       child = make_sphere(s->radius(), linear);
       out.hulls.reset();

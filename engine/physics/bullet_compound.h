@@ -5,7 +5,9 @@
 // whatever scale or shear the body's basis carries is baked into the children.
 // A compound made of convex hulls only also keeps what the contact against a
 // sphere reads (sphere_hull_contact.h), in one block, and its user pointer
-// points at it.
+// points at it. Hulls are computed once per set of points for the whole
+// process: a body made again of the same shapes (a puzzle's fragments, every
+// puzzle) shares the hull shapes already made.
 #pragma once
 
 #include <memory>
@@ -47,7 +49,8 @@ inline const CompoundHulls* compound_hulls(const btCollisionShape& shape) {
 
 struct BulletCompound {
   std::unique_ptr<btCompoundShape> shape;
-  std::vector<std::unique_ptr<btCollisionShape>> children;
+  // Hull shapes are shared with every body built of the same points.
+  std::vector<std::shared_ptr<btCollisionShape>> children;
   std::vector<int> shape_index;  // compound child → shape index
   // Set when every child is a convex hull (the shape's user pointer points here).
   std::unique_ptr<CompoundHulls> hulls;

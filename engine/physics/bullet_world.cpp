@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/log.h"
@@ -30,9 +31,34 @@ struct BulletWorld::Record {
   double mass = 0;
   bool in_world = false;
   bool shapes_dirty = false;
+  // Impulses given while the body rested (asleep or about to fall asleep),
+  // held back until the step decides whether its contacts hold them.
+  btVector3 held_impulse{0, 0, 0};
+  bool impulse_waiting = false;
+  // The central impulses given since the last step, and those given before
+  // it, which a resting body keeps as the pull it rests under.
+  btVector3 given{0, 0, 0};
+  btVector3 rests_under{0, 0, 0};
+  // The pose its node holds, as the simulation last wrote it (or it was placed).
+  btTransform written = btTransform::getIdentity();
 };
 
 namespace {
+
+// A piece counts as resting below these speeds (units and radians a second);
+// after Bullet's two seconds of rest it sleeps until something moves it.
+// Well below the slowest push the game gives, so a pushed piece never dozes.
+constexpr btScalar kSleepingLinearSpeed = 0.05f;
+constexpr btScalar kSleepingAngularSpeed = 0.1f;
+
+// A resting body stays asleep under an impulse this close (a share of it) to
+// the one it came to rest under: the pull its contacts already hold. Any other
+// push wakes it, and the simulation decides whether it moves.
+constexpr btScalar kSameImpulse = 0.01f;
+
+bool overlaps(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+  return TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax);
+}
 
 // Bullet damps by v ← v · (1 − d)^Δt; ours is v ← v · max(0, 1 − damp · Δt) per tick.
 btScalar to_bullet_damping(double damp) {
@@ -70,6 +96,49 @@ struct ClosestHitWithChild : btCollisionWorld::ClosestRayResultCallback {
   }
 };
 
+// Islands of bodies that touch. Bullet joins every pair whose bounds
+// overlap, and on a globe the bounds of pieces lying side by side overlap
+// far and wide: one piece still rocking would keep dozens awake. Here only a
+// manifold with contact points joins two bodies.
+class TouchingIslands final : public btSimulationIslandManager {
+ public:
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+    // As Bullet numbers them: moving bodies get an island tag, static ones none.
+    int index = 0;
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      btCollisionObject* object = objects[i];
+      if (!object->isStaticOrKinematicObject())
+        object->setIslandTag(index++);
+      object->setCompanionId(-1);
+      object->setHitFraction(1);
+    }
+    initUnionFind(index);
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+      const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+      if (m->getNumContacts() == 0)
+        continue;
+      const btCollisionObject* a = m->getBody0();
+      const btCollisionObject* b = m->getBody1();
+      if (a->mergesSimulationIslands() && b->mergesSimulationIslands())
+        getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+    }
+  }
+};
+
+// The dynamics world with islands of touching bodies.
+class DriftDynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  explicit DriftDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                              btConstraintSolver* solver, btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // The world owns its island manager and frees it as it made it.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(TouchingIslands), 16)) TouchingIslands;
+  }
+};
+
 }  // namespace
 
 // ---- lifetime
@@ -80,8 +149,8 @@ BulletWorld::BulletWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())) {
+      world_(std::make_unique<DriftDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                  config_.get())) {
   world_->setGravity(btVector3(0, 0, 0));
   // Every body is a compound, so the globe meets the pieces as compound against compound.
   sphere_hull_->general =
@@ -93,6 +162,7 @@ BulletWorld::BulletWorld()
   limit_ = [this](std::uint32_t slot, std::uint32_t generation) { return contact_limit(slot, generation); };
   records_.reserve(64);
   dirty_shapes_.reserve(64);
+  waiting_impulses_.reserve(64);
 }
 
 BulletWorld::~BulletWorld() {
@@ -148,6 +218,13 @@ int BulletWorld::bodies_in_simulation() const {
   int n = 0;
   for (const auto& r : records_)
     n += r->node && r->in_world ? 1 : 0;
+  return n;
+}
+
+int BulletWorld::bodies_awake() const {
+  int n = 0;
+  for (const auto& r : records_)
+    n += r->node && r->in_world && r->dynamic && r->body->isActive() ? 1 : 0;
   return n;
 }
 
@@ -228,6 +305,11 @@ int BulletWorld::body_create(PhysicsBody3D& body) {
   r.body = std::make_unique<btRigidBody>(
       btRigidBody::btRigidBodyConstructionInfo(0, nullptr, r.compound.shape.get(), btVector3(0, 0, 0)));
   r.body->setUserIndex(slot);
+  r.body->setSleepingThresholds(kSleepingLinearSpeed, kSleepingAngularSpeed);
+  r.held_impulse.setZero();
+  r.impulse_waiting = false;
+  r.given.setZero();
+  r.rests_under.setZero();
   r.frame = glm::dmat3(1.0);
   r.dynamic = false;
   r.mass = 0;
@@ -251,6 +333,7 @@ void BulletWorld::body_destroy(int handle) {
   r->node = nullptr;
   r->rigid = nullptr;
   r->shapes_dirty = false;
+  r->impulse_waiting = false;
   ++r->generation;
   free_slots_.push_back(handle);
   --live_count_;
@@ -259,6 +342,8 @@ void BulletWorld::body_destroy(int handle) {
 void BulletWorld::remove_from_world(Record& r) {
   if (!r.in_world)
     return;
+  // Whatever rested on it must fall now.
+  wake_touching(r);
   world_->removeRigidBody(r.body.get());
   r.in_world = false;
 }
@@ -271,6 +356,24 @@ void BulletWorld::insert_into_world(Record& r) {
   r.in_world = true;
   if (r.dynamic)
     r.body->activate(true);
+  // A body appearing among sleeping ones wakes them, even a static one, which
+  // Bullet's islands would not.
+  wake_touching(r);
+}
+
+void BulletWorld::wake_touching(const Record& r) {
+  const btBroadphaseProxy* own = r.body->getBroadphaseHandle();
+  if (!r.in_world || !own)
+    return;
+  for (const auto& other : records_) {
+    if (other.get() == &r || !other->node || !other->dynamic || !other->in_world)
+      continue;
+    const int state = other->body->getActivationState();
+    if (state != ISLAND_SLEEPING && state != WANTS_DEACTIVATION)
+      continue;
+    if (overlaps(*own, *other->body->getBroadphaseHandle()))
+      other->body->activate(true);
+  }
 }
 
 void BulletWorld::place(Record& r, const Transform& global) {
@@ -288,12 +391,17 @@ void BulletWorld::place(Record& r, const Transform& global) {
     body_shapes_changed(r.slot);
   }
   btTransform t(to_bt(rot), to_bt(global.origin));
+  // Bodies resting on it where it was, and those it lands among, wake.
+  wake_touching(r);
   r.body->setWorldTransform(t);
+  r.written = t;
   r.body->setInterpolationWorldTransform(t);
   r.body->updateInertiaTensor();
   // Rays and contacts see the new place at once, not after the next step.
-  if (r.in_world)
+  if (r.in_world) {
     world_->updateSingleAabb(r.body.get());
+    wake_touching(r);
+  }
   if (r.dynamic)
     r.body->activate(true);
 }
@@ -377,7 +485,25 @@ void BulletWorld::body_apply_central_impulse(int handle, Vec3 impulse) {
   if (!r || !r->dynamic)
     return;
   settle_shapes(*r);
-  r->body->activate(true);
+  if (!r->in_world) {
+    r->body->activate(true);
+    r->body->applyCentralImpulse(to_bt(impulse));
+    return;
+  }
+  // A resting body keeps the impulse aside: the pull toward the centre that
+  // the game gives every piece every tick must not keep it from sleeping.
+  r->given += to_bt(impulse);
+  const int state = r->body->getActivationState();
+  if (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION) {
+    if (!r->impulse_waiting) {
+      r->impulse_waiting = true;
+      r->held_impulse.setZero();
+      waiting_impulses_.push_back(handle);
+    }
+    r->held_impulse += to_bt(impulse);
+    return;
+  }
+  // Awake already: waking it again would restart its count toward sleep.
   r->body->applyCentralImpulse(to_bt(impulse));
 }
 
@@ -453,6 +579,7 @@ std::optional<RayHit> BulletWorld::intersect_ray(Vec3 from, Vec3 to) {
 
 void BulletWorld::step(double delta) {
   flush_dirty_shapes();
+  settle_waiting_impulses();
   // One step of exactly delta: the tree already runs a fixed 60 Hz clock.
   world_->stepSimulation(static_cast<btScalar>(delta), 0);
   // Bullet updates bounds before it integrates; queries until the next tick want the new ones.
@@ -479,6 +606,33 @@ void BulletWorld::flush_dirty_shapes() {
   dirty_shapes_.clear();
 }
 
+void BulletWorld::settle_waiting_impulses() {
+  for (const int slot : waiting_impulses_) {
+    Record& r = *records_[static_cast<std::size_t>(slot)];
+    if (!r.node || !r.impulse_waiting)
+      continue;
+    r.impulse_waiting = false;
+    const btScalar same = kSameImpulse * r.rests_under.length();
+    const bool held = r.held_impulse.fuzzyZero() || (r.held_impulse - r.rests_under).length2() <= same * same;
+    if (!held) {
+      r.body->activate(true);
+      r.body->applyCentralImpulse(r.held_impulse);
+    } else if (r.body->getActivationState() != ISLAND_SLEEPING) {
+      // About to sleep, still in this step: the contact takes the impulse as usual.
+      r.body->applyCentralImpulse(r.held_impulse);
+    }
+  }
+  waiting_impulses_.clear();
+  // A sleeping body keeps the pull it fell asleep under; the others take this tick's.
+  for (const auto& r : records_) {
+    if (!r->node || !r->dynamic)
+      continue;
+    if (r->body->getActivationState() != ISLAND_SLEEPING)
+      r->rests_under = r->given;
+    r->given.setZero();
+  }
+}
+
 void BulletWorld::write_back_poses() {
   // Index loop: a node hearing of its new pose may add or remove bodies.
   for (std::size_t i = 0; i < records_.size(); ++i) {
@@ -486,6 +640,10 @@ void BulletWorld::write_back_poses() {
     if (!r.node || !r.dynamic || !r.in_world || !r.body->isActive())
       continue;
     const btTransform& t = r.body->getWorldTransform();
+    // A body awake but still (about to doze, or held by its contacts) tells its node nothing.
+    if (t == r.written)
+      continue;
+    r.written = t;
     write_pose(*r.node, Transform(Basis(from_bt(t.getBasis()) * r.frame), from_bt(t.getOrigin())));
   }
 }

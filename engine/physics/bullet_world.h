@@ -10,6 +10,15 @@
 // static object that holds the pose its node has. Either this world or the
 // tree may be destroyed first. Needs engine_scene and Bullet.
 //
+// Resting bodies sleep (Bullet's deactivation, at low speeds) although the
+// game pulls them toward the centre every tick: an impulse given to a
+// resting body waits for the step, which drops it when it is the impulse the
+// body came to rest under (the same pull its contacts already hold) and
+// wakes the body with it otherwise: any push wakes a piece. Turns, set velocities and new places wake a body,
+// and a body that appears, moves or leaves wakes the sleeping ones its bounds overlap. Islands (the bodies
+// that sleep and wake together) are made of bodies that touch, not of bodies whose bounds overlap as in
+// Bullet.
+//
 // Contacts against a body that is one sphere (the globe) take the sphere
 // contact of sphere_hull_contact.h, unless set_fast_sphere_contacts(false)
 // sends them through Bullet's general convex path like every other pair.
@@ -71,6 +80,8 @@ class BulletWorld final : public PhysicsServer {
   // Bodies registered now, and of those the ones taking part in collisions (with geometry).
   int body_count() const { return live_count_; }
   int bodies_in_simulation() const;
+  // Of the moving bodies in the simulation, those awake (not resting asleep).
+  int bodies_awake() const;
 
   // The sphere contact for bodies against a lone sphere (on by default); off,
   // those pairs take Bullet's general path. Pairs in contact now start afresh.
@@ -110,6 +121,11 @@ class BulletWorld final : public PhysicsServer {
   void remove_from_world(Record& r);
   void insert_into_world(Record& r);
   void settle_shapes(Record& r);
+  // Wakes the sleeping bodies whose bounds overlap this body's.
+  void wake_touching(const Record& r);
+  // Impulses given to resting bodies: dropped when the body rests under them already, else it wakes with
+  // them.
+  void settle_waiting_impulses();
   void flush_dirty_shapes();
   void write_back_poses();
   void collect_contacts();
@@ -126,6 +142,7 @@ class BulletWorld final : public PhysicsServer {
   std::vector<std::unique_ptr<Record>> records_;  // by slot; a Record never moves
   std::vector<int> free_slots_;
   std::vector<int> dirty_shapes_;
+  std::vector<int> waiting_impulses_;  // slots whose impulse waits for the step
   int live_count_ = 0;
 
   ContactTracker contacts_;

@@ -43,9 +43,37 @@ void ContactTracker::apply_limits(const Limit& limit) {
   current_.resize(out);
 }
 
+bool ContactTracker::same_as_last_tick(const Limit& limit) const {
+  if (current_.size() != last_input_.size() ||
+      !std::equal(
+          current_.begin(), current_.end(), last_input_.begin(),
+          [](const ContactKey& a, const ContactKey& b) { return a == b && a.other_id == b.other_id; }))
+    return false;
+  for (const BodyLimit& b : last_limits_) {
+    if (limit(b.slot, b.generation) != b.limit)
+      return false;
+  }
+  return true;
+}
+
 void ContactTracker::end_tick(const Limit& limit) {
+  // Resting bodies hand in the same pairs in the same order tick after tick:
+  // under the same limits nothing has changed, and nothing needs sorting.
+  if (same_as_last_tick(limit)) {
+    entered_.clear();
+    exited_.clear();
+    return;
+  }
+  last_input_ = current_;
   std::sort(current_.begin(), current_.end());
   current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
+  last_limits_.clear();
+  for (std::size_t i = 0; i < current_.size(); ++i) {
+    if (i == 0 || !same_self(current_[i], current_[i - 1])) {
+      const ContactKey& k = current_[i];
+      last_limits_.push_back({k.self_slot, k.self_generation, limit(k.self_slot, k.self_generation)});
+    }
+  }
   apply_limits(limit);
 
   entered_.clear();

@@ -70,8 +70,19 @@ class ContactTracker {
 
  private:
   void apply_limits(const Limit& limit);
+  // True when this tick brought the very pairs of the last one, in the same
+  // order, and every body they name has the limit it had then.
+  bool same_as_last_tick(const Limit& limit) const;
+
+  struct BodyLimit {
+    std::uint32_t slot;
+    std::uint32_t generation;
+    int limit;
+  };
 
   std::vector<ContactKey> current_;
+  std::vector<ContactKey> last_input_;  // the last tick's pairs as they came
+  std::vector<BodyLimit> last_limits_;  // the limits then, one per body
   std::vector<ContactKey> reported_;
   std::vector<ContactKey> entered_;
   std::vector<ContactKey> exited_;

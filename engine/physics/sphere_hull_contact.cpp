@@ -1,6 +1,7 @@
 #include "engine/physics/sphere_hull_contact.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -205,6 +206,109 @@ bool sphere_hull_deepest_point(const CompoundHulls& hulls, const CompoundHulls::
 
 namespace {
 
+// One hull's deepest point against the sphere, in world space.
+struct Candidate {
+  btVector3 on_hull;  // on the hull's surface (margin included)
+  btVector3 outward;  // unit, from the sphere's centre through the point
+  btScalar depth;
+  int child;
+};
+
+// A hull chosen last tick stays the deepest while it lies no more than this
+// above the deepest point...
+constexpr btScalar kDepthSlack = 0.004f;
+// ... and it keeps its place in the spread unless another reaches this much farther.
+constexpr btScalar kSpreadBonus = 1.25f;
+// A hull bears load while it lies no more than this above the surface.
+constexpr btScalar kBearingSlack = 0.002f;
+
+// Up to four of the candidates that carry the body as all of them would: the
+// deepest, the one farthest from it, the one making the widest triangle with
+// those two, and the one reaching farthest outside that triangle. Hulls
+// chosen last tick (`before`, by child) win near ties: at rest the same four
+// stay, and the solver keeps what it learnt about them. Returns how many it chose.
+int choose_four(const std::vector<Candidate>& all, const std::vector<unsigned char>& before,
+                std::array<int, 4>& chosen) {
+  const int n = static_cast<int>(all.size());
+  const auto at = [&](int i) -> const btVector3& { return all[static_cast<std::size_t>(i)].on_hull; };
+  const auto bonus = [&](int i) {
+    return before[static_cast<std::size_t>(all[static_cast<std::size_t>(i)].child)] ? kSpreadBonus
+                                                                                    : btScalar(1);
+  };
+  int count = 0;
+  int deepest = 0;
+  for (int i = 1; i < n; ++i) {
+    if (all[static_cast<std::size_t>(i)].depth < all[static_cast<std::size_t>(deepest)].depth)
+      deepest = i;
+  }
+  int kept = -1;
+  for (int i = 0; i < n; ++i) {
+    const btScalar depth = all[static_cast<std::size_t>(i)].depth;
+    if (bonus(i) > 1 && depth <= all[static_cast<std::size_t>(deepest)].depth + kDepthSlack &&
+        (kept < 0 || depth < all[static_cast<std::size_t>(kept)].depth))
+      kept = i;
+  }
+  if (kept >= 0)
+    deepest = kept;
+  chosen[static_cast<std::size_t>(count++)] = deepest;
+  const btVector3 a = at(deepest);
+  // Only hulls that press on the sphere (or nearly) carry the body: one
+  // hovering above it would make a support that holds nothing.
+  const btScalar bearing_depth =
+      btMax(btScalar(0), all[static_cast<std::size_t>(deepest)].depth) + kBearingSlack;
+  const auto bears = [&](int i) { return all[static_cast<std::size_t>(i)].depth <= bearing_depth; };
+
+  int far = -1;
+  btScalar far2 = SIMD_EPSILON;
+  for (int i = 0; i < n; ++i) {
+    const btScalar d2 = (at(i) - a).length2() * bonus(i) * bonus(i);
+    if (d2 > far2 && bears(i)) {
+      far2 = d2;
+      far = i;
+    }
+  }
+  if (far < 0)
+    return count;
+  chosen[static_cast<std::size_t>(count++)] = far;
+  const btVector3 ab = at(far) - a;
+
+  int wide = -1;
+  btScalar area2 = SIMD_EPSILON * far2;
+  btVector3 normal(0, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    const btVector3 cross = ab.cross(at(i) - a);
+    const btScalar score = cross.length2() * bonus(i) * bonus(i);
+    if (score > area2 && i != deepest && i != far && bears(i)) {
+      area2 = score;
+      wide = i;
+      normal = cross;
+    }
+  }
+  if (wide < 0)
+    return count;
+  chosen[static_cast<std::size_t>(count++)] = wide;
+
+  // Outside an edge u → v of the triangle (a, b, c turn about `normal`) lies
+  // whatever turns the other way about it.
+  const std::array<btVector3, 3> corner{a, at(far), at(wide)};
+  int reach = -1;
+  btScalar best = 0;
+  for (int i = 0; i < n; ++i) {
+    for (std::size_t e = 0; e < 3; ++e) {
+      const btVector3& u = corner[e];
+      const btVector3& v = corner[(e + 1) % 3];
+      const btScalar outside = -(v - u).cross(at(i) - u).dot(normal) * bonus(i);
+      if (outside > best && i != deepest && i != far && i != wide && bears(i)) {
+        best = outside;
+        reach = i;
+      }
+    }
+  }
+  if (reach >= 0)
+    chosen[static_cast<std::size_t>(count++)] = reach;
+  return count;
+}
+
 class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
  public:
   SphereHullAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
@@ -221,13 +325,22 @@ class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
       threshold_ = btMin(a.getContactBreakingThreshold(gContactBreakingThreshold),
                          b.getContactBreakingThreshold(gContactBreakingThreshold));
     }
-    children_.assign(compound_hulls(sphere_first ? b : a)->hulls.size(), Child{});
+    const CompoundHulls& hulls = *compound_hulls(sphere_first ? b : a);
+    const std::size_t count = hulls.hulls.size();
+    state_->features.assign(count, DeepestFeature{});
+    state_->chosen_before.assign(count, 0);
+    for (Quarter& q : state_->quarters)
+      q.candidates.reserve(count);
+    state_->middle.setZero();
+    for (const CompoundHulls::Hull& hull : hulls.hulls)
+      state_->middle += hull.centre;
+    state_->middle /= static_cast<btScalar>(btMax<std::size_t>(count, 1));
   }
 
   ~SphereHullAlgorithm() override {
-    for (const Child& child : children_) {
-      if (child.manifold)
-        m_dispatcher->releaseManifold(child.manifold);
+    for (Quarter& q : state_->quarters) {
+      if (q.manifold)
+        m_dispatcher->releaseManifold(q.manifold);
     }
   }
   SphereHullAlgorithm(const SphereHullAlgorithm&) = delete;
@@ -242,27 +355,28 @@ class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
     const CompoundHulls& hulls = *compound_hulls(*hull_side->getCollisionShape());
     // The world takes a body out and back in when its shapes change, which
     // makes a new pair: the layout never changes under a live one.
-    btAssert(hulls.hulls.size() == children_.size());
+    btAssert(hulls.hulls.size() == state_->features.size());
 
     const btVector3 centre = sphere_side->getWorldTransform() * spheres.getChildTransform(0).getOrigin();
     const btScalar radius = static_cast<const btSphereShape*>(spheres.getChildShape(0))->getRadius();
     const btTransform& body = hull_side->getWorldTransform();
     const btVector3 c = body.invXform(centre);
+    // The body's quarters as the sphere sees them: split by two tangents at
+    // the middle of its hulls (body frame, steady while the body rests).
+    btVector3 up = state_->middle - c;
+    if (up.length2() <= SIMD_EPSILON)
+      up = btVector3(0, 0, 1);
+    btVector3 east, north;
+    btPlaneSpace1(up.normalized(), east, north);
 
-    for (std::size_t i = 0; i < children_.size(); ++i) {
+    for (Quarter& q : state_->quarters)
+      q.candidates.clear();
+    for (std::size_t i = 0; i < state_->features.size(); ++i) {
       const CompoundHulls::Hull& hull = hulls.hulls[i];
-      btPersistentManifold*& manifold = children_[i].manifold;
       btVector3 point;
       btScalar depth;
-      if (!sphere_hull_deepest_point(hulls, hull, c, radius, threshold_, children_[i].feature, point,
-                                     depth)) {
-        // Nothing of the hull is within the threshold: no point it held is valid.
-        if (manifold) {
-          m_dispatcher->releaseManifold(manifold);
-          manifold = nullptr;
-        }
+      if (!sphere_hull_deepest_point(hulls, hull, c, radius, threshold_, state_->features[i], point, depth))
         continue;
-      }
       const btVector3 core = body * point;
       btVector3 outward = core - centre;
       const btScalar distance = outward.length();
@@ -270,20 +384,51 @@ class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
       if (distance <= SIMD_EPSILON)
         continue;
       outward /= distance;
+      const btVector3 from_middle = hull.centre - state_->middle;
+      const int quarter = (from_middle.dot(east) < 0 ? 1 : 0) + (from_middle.dot(north) < 0 ? 2 : 0);
+      state_->quarters[static_cast<std::size_t>(quarter)].candidates.push_back(
+          {core - outward * hull.margin, outward, depth, static_cast<int>(i)});
+    }
 
-      if (!manifold)
-        manifold = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-      out->setPersistentManifold(manifold);
-      const int child = static_cast<int>(i);
-      // Bullet's convention: the normal on body 1 points at body 0, the point lies on body 1.
-      if (sphere_first) {
-        out->setShapeIdentifiersA(-1, 0);
-        out->setShapeIdentifiersB(-1, child);
-        out->addContactPoint(-outward, core - outward * hull.margin, depth);
-      } else {
-        out->setShapeIdentifiersA(-1, child);
-        out->setShapeIdentifiersB(-1, 0);
-        out->addContactPoint(outward, centre + outward * radius, depth);
+    std::array<std::array<int, 4>, 4> chosen{};
+    std::array<int, 4> counts{};
+    for (std::size_t q = 0; q < state_->quarters.size(); ++q) {
+      if (!state_->quarters[q].candidates.empty())
+        counts[q] = choose_four(state_->quarters[q].candidates, state_->chosen_before, chosen[q]);
+    }
+    for (int k = 0; k < state_->last_count; ++k)
+      state_->chosen_before[static_cast<std::size_t>(state_->last_chosen[static_cast<std::size_t>(k)])] = 0;
+    state_->last_count = 0;
+
+    for (std::size_t q = 0; q < state_->quarters.size(); ++q) {
+      Quarter& quarter = state_->quarters[q];
+      if (quarter.candidates.empty()) {
+        // Nothing of this quarter is within the threshold: no point it held is valid.
+        if (quarter.manifold) {
+          m_dispatcher->releaseManifold(quarter.manifold);
+          quarter.manifold = nullptr;
+        }
+        continue;
+      }
+      if (!quarter.manifold)
+        quarter.manifold =
+            m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+      out->setPersistentManifold(quarter.manifold);
+      for (int k = 0; k < counts[q]; ++k) {
+        const Candidate& pick =
+            quarter.candidates[static_cast<std::size_t>(chosen[q][static_cast<std::size_t>(k)])];
+        state_->chosen_before[static_cast<std::size_t>(pick.child)] = 1;
+        state_->last_chosen[static_cast<std::size_t>(state_->last_count++)] = pick.child;
+        // Bullet's convention: the normal on body 1 points at body 0, the point lies on body 1.
+        if (sphere_first) {
+          out->setShapeIdentifiersA(-1, 0);
+          out->setShapeIdentifiersB(-1, pick.child);
+          out->addContactPoint(-pick.outward, pick.on_hull, pick.depth);
+        } else {
+          out->setShapeIdentifiersA(-1, pick.child);
+          out->setShapeIdentifiersB(-1, 0);
+          out->addContactPoint(pick.outward, centre + pick.outward * radius, pick.depth);
+        }
       }
       out->refreshContactPoints();
     }
@@ -295,20 +440,31 @@ class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
   void getAllContactManifolds(btManifoldArray& out) override {
-    for (const Child& child : children_) {
-      if (child.manifold)
-        out.push_back(child.manifold);
+    for (const Quarter& q : state_->quarters) {
+      if (q.manifold)
+        out.push_back(q.manifold);
     }
   }
 
  private:
+  struct Quarter {
+    btPersistentManifold* manifold = nullptr;  // null while none of its hulls touches
+    std::vector<Candidate> candidates;         // this tick's deepest points, one per hull at most
+  };
+
+  // Kept on the heap: Bullet makes its algorithms in a pool of small blocks.
+  struct State {
+    btVector3 middle;  // of the hulls' centres, body frame
+    std::array<Quarter, 4> quarters;
+    std::vector<DeepestFeature> features;      // by hull child: where its deepest point lay last time
+    std::vector<unsigned char> chosen_before;  // by hull child: one of last tick's points
+    std::array<int, 16> last_chosen{};         // those children
+    int last_count = 0;
+  };
+
   const btCollisionObject* sphere_object_;
   btScalar threshold_ = 0;
-  struct Child {
-    btPersistentManifold* manifold = nullptr;  // null while the hull touches nothing
-    DeepestFeature feature;                    // where its deepest point lay last time
-  };
-  std::vector<Child> children_;  // by hull child
+  std::unique_ptr<State> state_ = std::make_unique<State>();
 };
 
 }  // namespace

@@ -6,15 +6,20 @@
 // while `enabled`; every other pair (piece against piece) goes to Bullet's
 // own compound algorithm.
 //
-// The sphere contact keeps one persistent manifold per hull that comes within
-// the breaking threshold of the sphere's surface, as Bullet's compound
-// algorithm does, with the compound child indices on every point. Each tick
-// a hull gives its deepest point: the point of its core nearest the sphere's
-// centre, with its depth and the radius through it as the normal. That is a
-// vertex, or a point inside a face or on an edge (a flat face sags below the
-// sphere between its corners, so a wide flat hull rests on its middle, as on
-// the general path). The manifold keeps up to four points over the ticks as
-// it does for Bullet's own convex pairs. The point is found from the face
+// The sphere contact keeps one persistent manifold per quarter of the body
+// (split by two tangents at the middle of its hulls; not one per hull as
+// Bullet's compound algorithm does), with the compound child index on every
+// point. Each tick every hull within the breaking threshold of the
+// sphere's surface gives its deepest point: the point of its core nearest the
+// sphere's centre, with its depth and the radius through it as the normal.
+// That is a vertex, or a point inside a face or on an edge (a flat face sags
+// below the sphere between its corners, so a wide flat hull rests on its
+// middle, as on the general path). Of a quarter's points four go to its
+// manifold: the deepest and three that span the widest area with it, so the
+// solver carries a piece of hundreds of hulls on sixteen points at most, at
+// the same height and with the same friction, and each quarter keeps its
+// points while the piece rocks, so it settles. The manifold keeps them over the ticks as it does
+// for Bullet's own convex pairs. The point is found from the face
 // planes (bullet_compound.h keeps them per compound in one block): a hull is
 // passed over when its bounding sphere or a face plane keeps it clear, and
 // the face (or edge) that held the point last tick is tried first, which at

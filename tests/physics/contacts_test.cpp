@@ -213,6 +213,34 @@ TEST(ContactTrackerTest, LimitKeepsPairsAlreadyReported) {
   EXPECT_EQ(tracker.entered()[0].other_slot, 2u);
 }
 
+TEST(ContactTrackerTest, ATickLikeTheLastReportsNothingUnlessALimitChanged) {
+  ContactTracker tracker;
+  int limit = 1;
+  const ContactTracker::Limit one = [&](std::uint32_t, std::uint32_t) { return limit; };
+  const auto tick = [&] {
+    auto& now = tracker.begin_tick();
+    now.push_back(key(0, 5, 3, 0));
+    now.push_back(key(0, 2, 0, 0));
+    tracker.end_tick(one);
+  };
+  tick();
+  ASSERT_EQ(tracker.entered().size(), 1u);
+  tick();
+  EXPECT_TRUE(tracker.entered().empty());
+  EXPECT_TRUE(tracker.exited().empty());
+  EXPECT_EQ(tracker.touching().size(), 1u);
+  // The same pairs, but room for both: the waiting one enters.
+  limit = 2;
+  tick();
+  ASSERT_EQ(tracker.entered().size(), 1u);
+  EXPECT_EQ(tracker.touching().size(), 2u);
+  // The body stops reporting: its pairs leave without an exit.
+  limit = 0;
+  tick();
+  EXPECT_TRUE(tracker.exited().empty());
+  EXPECT_TRUE(tracker.touching().empty());
+}
+
 TEST(ContactTrackerTest, EachBodyIsDiffedOnItsOwn) {
   ContactTracker tracker;
   const ContactTracker::Limit reporting = [](std::uint32_t slot, std::uint32_t) {

@@ -208,6 +208,55 @@ TEST_P(GlobeContactBothPaths, AHullPartlyBelowTheSurfaceTouchesWithTheVertexUnde
   }
 }
 
+TEST(GlobeContact, APieceOfManyHullsRestsOnAFewPointsAtTheGeneralPathsHeight) {
+  // Twelve curved hulls, four by three, over 0.6 × 0.3 radians about +z.
+  std::vector<double> heights;
+  for (bool fast : {true, false}) {
+    Globe g(fast);
+    const Vec3 at(0, 0, kGlobeRadius + 0.03);
+    RigidBody3D* piece = g.curved_piece();
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        auto* s = piece->make_child<CollisionShape3D>("more" + std::to_string(i * 3 + j));
+        s->set_points(curved_slab(-0.3 + i * 0.15, -0.15 + i * 0.15, 0.08 + j * 0.05, 0.13 + j * 0.05,
+                                  at - Vec3(0, 0, 0.03)));
+      }
+    }
+    g.pull(300);
+    const std::vector<ContactPoint> contacts = g.world.contact_points(*piece);
+    // Four points at most in each quarter of the piece, not one or more per hull.
+    if (fast) {
+      EXPECT_GE(contacts.size(), 3u);
+      EXPECT_LE(contacts.size(), 16u);
+    }
+    heights.push_back(glm::length(piece->global_position()));
+  }
+  EXPECT_NEAR(heights[0], heights[1], 5e-4);
+}
+
+TEST(GlobeContact, HullsOfTheSamePointsAtDifferentPlacesEachTouchWhereTheyLie) {
+  // Two boxes of the same points, at either end of one body: the second
+  // shares the first one's hull, moved to its own place.
+  Globe g(true);
+  RigidBody3D* piece = g.tree.root()->make_child<RigidBody3D>("piece");
+  g.piece = piece;
+  piece->set_mass(2.0);
+  piece->set_position(Vec3(0, 0, kGlobeRadius + 0.12));
+  add_box(piece, Vec3(0.2, 0.2, 0.1), Vec3(-0.8, 0, 0), "west");
+  add_box(piece, Vec3(0.2, 0.2, 0.1), Vec3(0.8, 0, 0), "east");
+  g.pull(60);
+  bool west = false, east = false;
+  for (const ContactPoint& c : g.world.contact_points(*piece)) {
+    west = west || c.position.x < -0.5;
+    east = east || c.position.x > 0.5;
+    EXPECT_LT(std::abs(c.position.x), 1.0);
+  }
+  EXPECT_TRUE(west);
+  EXPECT_TRUE(east);
+  // Level: it rests on both ends.
+  EXPECT_NEAR(piece->global_position().x, 0, 1e-3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, GlobeContactBothPaths, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Fast" : "General");
