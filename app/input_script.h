@@ -83,6 +83,26 @@ engine::Result<Script, ScriptError> parse_script(std::string_view text);
 // "script:<line>: <reason>" for its first bad line.
 engine::Result<Script> read_script(const std::string& path);
 
+// A player's hands on the game: the engine events a mouse and a keyboard
+// make, pushed onto the tree as the window's event pump would push them. The
+// script player and the autoplayer both play through these.
+class InputHands {
+ public:
+  // The pointer moves to `at`; a pointer already there sends no motion.
+  void pointer_to(engine::SceneTree& tree, engine::Point2 at);
+  // A mouse button goes down or up where the pointer is.
+  void button(engine::SceneTree& tree, engine::MouseButton b, bool down, bool double_click = false);
+  // Holds or lets go of an input-map action with its control: its first key,
+  // else its mouse button where the pointer is, else as the touch joystick holds it.
+  void press_action(engine::SceneTree& tree, const std::string& action, bool down);
+  // One wheel notch where the pointer is, moving it there first.
+  void wheel(engine::SceneTree& tree, bool up, engine::Point2 at);
+  engine::Point2 pointer() const { return pointer_; }
+
+ private:
+  engine::Point2 pointer_;  // where the mouse is, in window pixels
+};
+
 class ScriptPlayer {
  public:
   // Without a window a screenshot step says in one line that none can be taken.
@@ -112,15 +132,12 @@ class ScriptPlayer {
 
   // Runs the step's next frame of events; false once it has no more.
   bool play(engine::SceneTree& tree, UnderWay& u);
-  void press_action(engine::SceneTree& tree, const std::string& action, bool down);
-  void pointer_to(engine::SceneTree& tree, engine::Point2 at);
-  void button(engine::SceneTree& tree, engine::MouseButton b, bool down, bool double_click = false);
 
   Script script_;
   bool has_window_;
   std::size_t next_ = 0;
   double time_ = 0;
-  engine::Point2 pointer_;  // where the script's mouse is, in window pixels
+  InputHands hands_;
   std::vector<UnderWay> under_way_;
   std::vector<std::string> screenshots_due_;
 };
