@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/autoplayer.h"
 #include "app/input_script.h"
 #include "app/options.h"
 #include "engine/core/log.h"
@@ -28,7 +29,8 @@ void save_script_screenshots(engine::Renderer& renderer, const ScriptPlayer& scr
 
 }  // namespace
 
-int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& options, ScriptPlayer* script) {
+int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& options, ScriptPlayer* script,
+                 Autoplayer* autoplayer) {
   engine::WindowOptions window_options;
   window_options.width = options.window_width;
   window_options.height = options.window_height;
@@ -61,6 +63,9 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
     last = now;
     if (script) {
       script->begin_frame(tree, delta);
+    }
+    if (autoplayer) {
+      autoplayer->begin_frame(tree, delta);
     }
     tree.frame(delta);
 
