@@ -167,6 +167,7 @@ constexpr double kFacingCos = 0.9;
 constexpr std::uint64_t kStuckTicks = 4 * kHz;
 constexpr int kStuckLimit = 3;
 constexpr double kProgress = 0.04;
+constexpr double kProgressShare = 0.05;
 constexpr int kWiggleFrames = 36;
 // The wheel turns harder than the keys: a notch every few frames while a turn is wanted,
 // twice as often further off its heading than this (radians).
@@ -176,6 +177,13 @@ constexpr int kWheelEvery = 3;
 constexpr double kConvertedAimRange = 0.8;
 // How much a piece's weight counts for taking it up first, against how well it faces the camera.
 constexpr double kMassWeight = 0.8;
+// A piece pushed for this many frames at under this speed (per tick), further off than
+// this, is blocked: it goes round, the way turned by the detour angle, for a while.
+constexpr double kBlockedSpeed = 0.006;
+constexpr double kBlockedRange = 0.8;
+constexpr int kBlockedFrames = 45;
+constexpr int kDetourFrames = 90;
+constexpr double kDetourAngle = 1.2;
 // A piece left this often is given up, and with it the run.
 constexpr int kMaxTries = 4;
 constexpr std::uint64_t kRestTicks = 8 * kHz;
@@ -353,9 +361,12 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     // Pieces resting, or none open while the HUD catches up: wait.
     return;
   }
+  if (piece_ != best->name())
+    click_misses_ = 0;
   piece_ = best->name();
-  click_misses_ = 0;
   stuck_ = 0;
+  blocked_frames_ = 0;
+  detour_frames_ = 0;
   const auto at = on_screen(*camera, best->global_position());
   const bool inside = at && at->x > kScreenMargin && at->y > kScreenMargin &&
                       at->x < window_.x - kScreenMargin && at->y < window_.y - kScreenMargin;
@@ -456,7 +467,10 @@ void Autoplayer::click(engine::SceneTree& tree, Universe& world) {
       phase_frames_ = 0;
       return;
     }
-    hands_.pointer_to(tree, *at);
+    // After a miss (the click went to something in front), a little to one side.
+    constexpr float kNudge[][2] = {{0, 0}, {18, 0}, {-18, 0}, {0, 18}};
+    const auto& nudge = kNudge[click_misses_ % 4];
+    hands_.pointer_to(tree, {at->x + nudge[0], at->y + nudge[1]});
   }
   // Press, release, the second press (the double click) and its release, a frame apart.
   if (frame <= 3) {
@@ -512,11 +526,32 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
   const autoplay::Arc arc = autoplay::arc_between(here.origin, aim.point);
 
   MoveKey key = MoveKey::None;
-  if (autoplay::push_for(arc.length, piece->current_speed.value_or(0.0))) {
+  const double speed = piece->current_speed.value_or(0.0);
+  if (autoplay::push_for(arc.length, speed)) {
     const auto a = on_screen(*camera, here.origin);
     const auto b = on_screen(*camera, here.origin + arc.direction * 0.5);
-    if (a && b)
-      key = autoplay::key_for_screen_direction(b->x - a->x, b->y - a->y, frame_);
+    if (a && b) {
+      double dx = b->x - a->x, dy = b->y - a->y;
+      if (detour_frames_ > 0) {
+        // Round whatever lies in the way: the way turned to one side for a while.
+        --detour_frames_;
+        const double c = std::cos(kDetourAngle), s = detour_side_ * std::sin(kDetourAngle);
+        const double rx = c * dx - s * dy, ry = s * dx + c * dy;
+        dx = rx;
+        dy = ry;
+      }
+      key = autoplay::key_for_screen_direction(dx, dy, frame_);
+    }
+  }
+  // Pushed but hardly moving while still far off: something lies in the way.
+  if (key != MoveKey::None && speed < kBlockedSpeed && arc.length > kBlockedRange && detour_frames_ == 0) {
+    if (++blocked_frames_ > kBlockedFrames) {
+      blocked_frames_ = 0;
+      detour_side_ = -detour_side_;
+      detour_frames_ = kDetourFrames;
+    }
+  } else {
+    blocked_frames_ = 0;
   }
   const double spin = glm::dot(piece->angular_velocity(), glm::normalize(here.origin));
   const Turn turn = autoplay::turn_for(heading, spin);
@@ -529,7 +564,7 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
   }
 
   const double error = aim.distance + std::abs(heading) * 2.0;
-  if (error < best_ - kProgress) {
+  if (error < best_ - std::max(kProgress, kProgressShare * error)) {
     best_ = error;
     best_at_ = now_;
   } else if (now_ - best_at_ > kStuckTicks) {

@@ -148,6 +148,9 @@ class Autoplayer {
   std::uint64_t best_at_ = 0;
   int stuck_ = 0;
   int click_misses_ = 0;
+  int blocked_frames_ = 0;  // frames pushed without getting anywhere
+  int detour_frames_ = 0;   // frames of going round left
+  int detour_side_ = 1;     // which way round: +1 or -1
 };
 
 }  // namespace drift
