@@ -265,8 +265,13 @@ Continent* Autoplayer::current(Universe& world) const {
 }
 
 void Autoplayer::begin_frame(engine::SceneTree& tree, double /*delta*/) {
-  if (done_)
+  if (done_) {
+    if (quit_at_ && tree.physics_frames() >= *quit_at_) {
+      quit_at_.reset();
+      tree.quit(quit_code_);
+    }
     return;
+  }
   auto* world = tree.root() ? tree.root()->get_node_as<Universe>("universe") : nullptr;
   UI* hud = world ? world->ui() : nullptr;
   if (!started_) {
@@ -472,11 +477,20 @@ void Autoplayer::click(engine::SceneTree& tree, Universe& world) {
     const auto& nudge = kNudge[click_misses_ % 4];
     hands_.pointer_to(tree, {at->x + nudge[0], at->y + nudge[1]});
   }
-  // Press, release, the second press (the double click) and its release, a frame apart.
-  if (frame <= 3) {
-    hands_.button(tree, engine::MouseButton::Left, frame % 2 == 0, frame == 2);
-    if (frame % 2 == 0)
-      last_press_ = tree.physics_frames();
+  // Press; release and the second press (the double click) one frame later; its release.
+  // The two presses are one frame apart, so a slow window still makes them a double click.
+  if (frame == 0) {
+    hands_.button(tree, engine::MouseButton::Left, true);
+    return;
+  }
+  if (frame == 1) {
+    hands_.button(tree, engine::MouseButton::Left, false);
+    hands_.button(tree, engine::MouseButton::Left, true, true);
+    last_press_ = tree.physics_frames();
+    return;
+  }
+  if (frame == 2) {
+    hands_.button(tree, engine::MouseButton::Left, false);
     return;
   }
   phase_ = Phase::Confirm;
@@ -632,7 +646,9 @@ void Autoplayer::finish(engine::SceneTree& tree, Universe& world, bool solved, c
   if (solved) {
     engine::print_parts("autoplay: level ", level_, " solved in ", autoplay::seconds_text(now_),
                         " s of game time (", now_, " ticks, ", placed, " pieces placed)");
-    tree.quit(0);
+    // The last snap's wave and the finish panel still show before the game ends.
+    quit_at_ = tree.physics_frames() + kLingerTicks;
+    quit_code_ = 0;
     return;
   }
   std::string reason = why;

@@ -94,6 +94,8 @@ class Autoplayer {
 
   // 10 game minutes from the puzzle's start.
   static constexpr std::uint64_t kBudgetTicks = 10 * 60 * 60;
+  // A solved run ends this many ticks after its line, when the finish panel shows.
+  static constexpr std::uint64_t kLingerTicks = 100;
 
  private:
   enum class Phase { Choose, Drag, Click, Confirm, Steer, Wiggle };
@@ -133,6 +135,8 @@ class Autoplayer {
   std::optional<std::uint64_t> started_;  // the tick the puzzle was set up
   std::uint64_t now_ = 0;                 // ticks since then
   bool done_ = false;
+  std::optional<std::uint64_t> quit_at_;  // the tick a solved run ends at
+  int quit_code_ = 0;
 
   Phase phase_ = Phase::Choose;
   std::string piece_;  // the piece being worked on

@@ -64,10 +64,12 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
     if (script) {
       script->begin_frame(tree, delta);
     }
+    // The autoplayer decides before every physics tick, as it does headless: one tick a frame.
+    const double step = autoplayer ? engine::SceneTree::kPhysicsDelta : delta;
     if (autoplayer) {
-      autoplayer->begin_frame(tree, delta);
+      autoplayer->begin_frame(tree, step);
     }
-    tree.frame(delta);
+    tree.frame(step);
 
     renderer->draw(tree, window->drawable_size());
     renderer->begin_interface_frame(gui.font_generation());
