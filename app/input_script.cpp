@@ -284,6 +284,7 @@ void ScriptPlayer::begin_frame(engine::SceneTree& tree, double delta) {
   if (std::isfinite(delta) && delta > 0) {
     time_ += delta;
   }
+  hands_.set_time(time_);
   screenshots_due_.clear();
   // Steps begun in earlier frames go first, in the order they began.
   std::size_t kept = 0;
@@ -301,7 +302,7 @@ void ScriptPlayer::begin_frame(engine::SceneTree& tree, double delta) {
   }
 }
 
-void ScriptPlayer::pointer_to(engine::SceneTree& tree, engine::Point2 at) {
+void InputHands::pointer_to(engine::SceneTree& tree, engine::Point2 at) {
   // A pointer that is already there sends no motion, as a still mouse sends none.
   if (at.x == pointer_.x && at.y == pointer_.y) {
     return;
@@ -316,10 +317,10 @@ void ScriptPlayer::pointer_to(engine::SceneTree& tree, engine::Point2 at) {
   pointer_ = at;
 }
 
-void ScriptPlayer::button(engine::SceneTree& tree, engine::MouseButton b, bool down, bool double_click) {
+void InputHands::button(engine::SceneTree& tree, engine::MouseButton b, bool down, bool double_click) {
   if (engine::is_touchscreen_available() && b == engine::MouseButton::Left) {
     // The finger's taps make their own double taps, by time and place, as on a phone.
-    const auto msec = static_cast<std::uint32_t>(time_ * 1000.0);
+    const auto msec = static_cast<std::uint32_t>(seconds_ * 1000.0);
     for (const engine::InputEvent& e :
          down ? finger_.mouse_down(pointer_, msec) : finger_.mouse_up(pointer_)) {
       tree.push_input(e);
@@ -329,7 +330,7 @@ void ScriptPlayer::button(engine::SceneTree& tree, engine::MouseButton b, bool d
   tree.push_input(engine::InputEvent::make_mouse_button(b, down, pointer_, double_click));
 }
 
-void ScriptPlayer::press_action(engine::SceneTree& tree, const std::string& action, bool down) {
+void InputHands::press_action(engine::SceneTree& tree, const std::string& action, bool down) {
   // A player holds an action with its control: the first key bound to it, or
   // its mouse button (select is the left button) where the pointer is.
   const std::vector<engine::InputBinding>& bindings = tree.input().bindings(action);
@@ -354,29 +355,36 @@ void ScriptPlayer::press_action(engine::SceneTree& tree, const std::string& acti
   }
 }
 
+void InputHands::wheel(engine::SceneTree& tree, bool up, engine::Point2 at) {
+  pointer_to(tree, at);
+  for (const engine::InputEvent& e : engine::translate_wheel(up ? 1 : -1, false, pointer_)) {
+    tree.push_input(e);
+  }
+}
+
 bool ScriptPlayer::play(engine::SceneTree& tree, UnderWay& u) {
   const ScriptStep& step = script_.steps[u.step];
   const int phase = u.phase++;
   switch (step.kind) {
     case Kind::Press:
     case Kind::Release:
-      press_action(tree, step.action, step.kind == Kind::Press);
+      hands_.press_action(tree, step.action, step.kind == Kind::Press);
       return false;
     case Kind::Key:
       // Down in one frame, up in the next, as a tap of a real key.
       tree.push_input(engine::translate_key(step.sdl_key, phase == 0));
       return phase == 0;
     case Kind::Move:
-      pointer_to(tree, step.from);
+      hands_.pointer_to(tree, step.from);
       return false;
     case Kind::Click:
     case Kind::RightClick: {
       const engine::MouseButton b =
           step.kind == Kind::Click ? engine::MouseButton::Left : engine::MouseButton::Right;
       if (phase == 0) {
-        pointer_to(tree, step.from);
+        hands_.pointer_to(tree, step.from);
       }
-      button(tree, b, phase == 0);
+      hands_.button(tree, b, phase == 0);
       return phase == 0;
     }
     case Kind::ClickControl: {
@@ -387,39 +395,36 @@ bool ScriptPlayer::play(engine::SceneTree& tree, UnderWay& u) {
           tree.quit(1);
           return false;
         }
-        pointer_to(tree, *centre);
+        hands_.pointer_to(tree, *centre);
       }
-      button(tree, engine::MouseButton::Left, phase == 0);
+      hands_.button(tree, engine::MouseButton::Left, phase == 0);
       return phase == 0;
     }
     case Kind::DoubleClick:
       // Press, release, then the second press (the double click) and its release, a frame apart.
       if (phase == 0) {
-        pointer_to(tree, step.from);
+        hands_.pointer_to(tree, step.from);
       }
-      button(tree, engine::MouseButton::Left, phase % 2 == 0, phase == 2);
+      hands_.button(tree, engine::MouseButton::Left, phase % 2 == 0, phase == 2);
       return phase < 3;
     case Kind::Drag: {
       if (phase == 0) {
-        pointer_to(tree, step.from);
-        button(tree, engine::MouseButton::Left, true);
+        hands_.pointer_to(tree, step.from);
+        hands_.button(tree, engine::MouseButton::Left, true);
         return true;
       }
       const double done = step.seconds > 0 ? (time_ - u.started) / step.seconds : 1.0;
       if (done + kTimeSlack >= 1.0) {
-        pointer_to(tree, step.to);
-        button(tree, engine::MouseButton::Left, false);
+        hands_.pointer_to(tree, step.to);
+        hands_.button(tree, engine::MouseButton::Left, false);
         return false;
       }
       const auto along = [&](float a, float b) { return static_cast<float>(a + (b - a) * done); };
-      pointer_to(tree, {along(step.from.x, step.to.x), along(step.from.y, step.to.y)});
+      hands_.pointer_to(tree, {along(step.from.x, step.to.x), along(step.from.y, step.to.y)});
       return true;
     }
     case Kind::Wheel:
-      pointer_to(tree, step.from);
-      for (const engine::InputEvent& e : engine::translate_wheel(step.wheel_up ? 1 : -1, false, pointer_)) {
-        tree.push_input(e);
-      }
+      hands_.wheel(tree, step.wheel_up, step.from);
       return false;
     case Kind::Screenshot:
       if (has_window_) {

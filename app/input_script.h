@@ -98,6 +98,30 @@ engine::Result<Script> read_script(const std::string& path);
 // no such control shows (or the tree has no Gui).
 std::optional<engine::Point2> visible_control_centre(engine::SceneTree& tree, std::string_view name);
 
+// A player's hands on the game: the engine events a mouse and a keyboard
+// make, pushed onto the tree as the window's event pump would push them. The
+// script player and the autoplayer both play through these.
+class InputHands {
+ public:
+  // The pointer moves to `at`; a pointer already there sends no motion.
+  void pointer_to(engine::SceneTree& tree, engine::Point2 at);
+  // A mouse button goes down or up where the pointer is.
+  void button(engine::SceneTree& tree, engine::MouseButton b, bool down, bool double_click = false);
+  // Holds or lets go of an input-map action with its control: its first key,
+  // else its mouse button where the pointer is, else as the touch joystick holds it.
+  void press_action(engine::SceneTree& tree, const std::string& action, bool down);
+  // One wheel notch where the pointer is, moving it there first.
+  void wheel(engine::SceneTree& tree, bool up, engine::Point2 at);
+  engine::Point2 pointer() const { return pointer_; }
+  // The game seconds the hands' taps are timed by (a phone's double tap is two taps close in time).
+  void set_time(double seconds) { seconds_ = seconds; }
+
+ private:
+  engine::Point2 pointer_;       // where the mouse is, in window pixels
+  engine::TouchTracker finger_;  // the mouse as a phone's finger
+  double seconds_ = 0;
+};
+
 class ScriptPlayer {
  public:
   // Without a window a screenshot step says in one line that none can be taken.
@@ -127,16 +151,12 @@ class ScriptPlayer {
 
   // Runs the step's next frame of events; false once it has no more.
   bool play(engine::SceneTree& tree, UnderWay& u);
-  void press_action(engine::SceneTree& tree, const std::string& action, bool down);
-  void pointer_to(engine::SceneTree& tree, engine::Point2 at);
-  void button(engine::SceneTree& tree, engine::MouseButton b, bool down, bool double_click = false);
 
   Script script_;
   bool has_window_;
   std::size_t next_ = 0;
   double time_ = 0;
-  engine::Point2 pointer_;       // where the script's mouse is, in window pixels
-  engine::TouchTracker finger_;  // the mouse as a phone's finger
+  InputHands hands_;
   std::vector<UnderWay> under_way_;
   std::vector<std::string> screenshots_due_;
 };

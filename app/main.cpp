@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplayer.h"
 #include "app/game.h"
 #include "app/input_script.h"
 #include "app/options.h"
@@ -45,10 +46,14 @@ int print_version() {
 }
 
 // Runs the tree without a window until it quits or the tick budget is spent.
-int run_headless(engine::SceneTree& tree, const drift::Options& options, drift::ScriptPlayer* script) {
+int run_headless(engine::SceneTree& tree, const drift::Options& options, drift::ScriptPlayer* script,
+                 drift::Autoplayer* autoplayer) {
   for (std::int64_t done = 0; !tree.quit_requested() && (!options.ticks || done < *options.ticks); ++done) {
     if (script) {
       script->begin_frame(tree, engine::SceneTree::kPhysicsDelta);
+    }
+    if (autoplayer) {
+      autoplayer->begin_frame(tree, engine::SceneTree::kPhysicsDelta);
     }
     tree.run_ticks(1);
   }
@@ -106,6 +111,10 @@ int main(int argc, char** argv) {
     }
     script.emplace(std::move(*read), !options.headless);
   }
+  std::optional<drift::Autoplayer> autoplayer;
+  if (options.autoplay) {
+    autoplayer.emplace(*options.level, options.window_width, options.window_height);
+  }
   if (!options.user_dir.empty()) {
     engine::set_user_data_dir(options.user_dir);
   }
@@ -143,8 +152,9 @@ int main(int argc, char** argv) {
       exit_code = tree.exit_code();
     } else {
       drift::ScriptPlayer* player = script ? &*script : nullptr;
-      exit_code = options.headless ? run_headless(tree, options, player)
-                                   : drift::run_windowed(tree, gui, options, player);
+      drift::Autoplayer* autoplaying = autoplayer ? &*autoplayer : nullptr;
+      exit_code = options.headless ? run_headless(tree, options, player, autoplaying)
+                                   : drift::run_windowed(tree, gui, options, player, autoplaying);
     }
   }
   engine::AudioServer::get().close();

@@ -103,6 +103,13 @@ const std::vector<OptionSpec>& option_table() {
          o.script = v;
          return std::string();
        }},
+      {"--autoplay", nullptr,
+       "play the --level puzzle to its end with the mouse and keys, say how it went and quit "
+       "(0 solved, 1 not)",
+       [](Options& o, const std::string&) {
+         o.autoplay = true;
+         return std::string();
+       }},
       {"--screenshot", "FILE", "save a PNG of the frame at the time given by --at, then quit",
        [](Options& o, const std::string& v) {
          if (v.empty()) {
@@ -204,6 +211,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     parsed.error = "--level starts a puzzle; leave out --edit-puzzle";
   } else if (parsed.options.level && parsed.options.smoke) {
     parsed.error = "--level starts a puzzle in the game's world; leave out --smoke";
+  } else if (parsed.options.autoplay && !parsed.options.level) {
+    parsed.error = "--autoplay plays a puzzle; give it --level N or --level super";
+  } else if (parsed.options.autoplay && !parsed.options.script.empty()) {
+    parsed.error = "--autoplay plays alone; leave out --script";
   }
   return parsed;
 }

@@ -24,6 +24,8 @@ struct Options {
   // A mini puzzle's number, or "super", to start as soon as the world has loaded.
   std::optional<std::string> level;
   std::string script;  // the input script to play, if any
+  // Play the --level puzzle to its end through the player's controls, then quit.
+  bool autoplay = false;
   bool smoke = false;
   bool debug_overlay = false;  // Global's debug lines on the screen
   // The author's edit mode for this level (recording placements into its file).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/autoplayer.h"
 #include "app/input_script.h"
 #include "app/options.h"
 #include "engine/core/log.h"
@@ -29,7 +30,8 @@ void save_script_screenshots(engine::Renderer& renderer, const ScriptPlayer& scr
 
 }  // namespace
 
-int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& options, ScriptPlayer* script) {
+int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& options, ScriptPlayer* script,
+                 Autoplayer* autoplayer) {
   engine::WindowOptions window_options;
   window_options.width = options.window_width;
   window_options.height = options.window_height;
@@ -65,7 +67,12 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
     if (script) {
       script->begin_frame(tree, delta);
     }
-    tree.frame(delta);
+    // The autoplayer decides before every physics tick, as it does headless: one tick a frame.
+    const double step = autoplayer ? engine::SceneTree::kPhysicsDelta : delta;
+    if (autoplayer) {
+      autoplayer->begin_frame(tree, step);
+    }
+    tree.frame(step);
 
     renderer->draw(tree, window->drawable_size());
     renderer->begin_interface_frame(gui.font_generation());

@@ -11,11 +11,12 @@ class SceneTree;
 namespace drift {
 
 struct Options;
+class Autoplayer;
 class ScriptPlayer;
 
 // Runs until the tree quits; returns the exit code (1 when no window or GL can be had).
-// The script, when there is one, is played before each frame.
+// The script and the autoplayer, when there are, play before each frame.
 int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& options,
-                 ScriptPlayer* script = nullptr);
+                 ScriptPlayer* script = nullptr, Autoplayer* autoplayer = nullptr);
 
 }  // namespace drift

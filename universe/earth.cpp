@@ -147,7 +147,18 @@ void Earth::ease_camera() {
   if (std::round(p.x + p.z) == 0.0)
     return;
   cameraOffset *= 0.9;
+  const engine::Vec3 before = cam->position();
   cam->translate(cameraOffset);
+  // The offset is taken along the camera's own axes, so from a camera that
+  // followed a piece round the globe it may point inward; the easing never
+  // carries the camera nearer than the distance the guard recorded at the
+  // first drag (the following distance), or it would end inside the globe.
+  if (initial_camera_distance &&
+      glm::length(cam->position()) < *initial_camera_distance * (1.0 - kCameraDistanceTolerance)) {
+    cam->set_position(before);
+    cameraOffset = engine::Vec3(0.0);
+    return;
+  }
   cam->look_at(engine::Vec3(0.0), engine::Vec3(0, 1, 0));
 }
 

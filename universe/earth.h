@@ -58,7 +58,8 @@ class Earth : public engine::StaticBody3D {
   bool cameraDistanceControl();
   // The selection at world start: the globe, without the puzzle clock or camera motion.
   void selectEarthInitial();
-  // One tick of the camera's easing while the globe is selected.
+  // One tick of the camera's easing while the globe is selected; it stops before the camera
+  // would come nearer the pivot than the distance recorded at the first drag.
   void ease_camera();
 
   engine::Camera3D* camera() const;

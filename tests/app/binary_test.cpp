@@ -43,7 +43,7 @@ TEST(Binary, HeadlessRunStartsTheGameAndExitsCleanly) {
 }
 
 TEST(Binary, UsageErrorsExitTwoWithOneLine) {
-  for (const char* args : {"--bogus", "--ticks many", "--content /no/such/folder"}) {
+  for (const char* args : {"--bogus", "--ticks many", "--content /no/such/folder", "--headless --autoplay"}) {
     const GameRun run = run_game(args);
     EXPECT_EQ(run.exit_code, 2) << args;
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;

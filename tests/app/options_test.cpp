@@ -35,6 +35,8 @@ TEST(Options, UnderstoodLines) {
   EXPECT_EQ(parse_options({"--script", "steps.txt"}).options.script, "steps.txt");
   EXPECT_TRUE(parse_options({"--debug-overlay"}).options.debug_overlay);
   EXPECT_FALSE(w.options.debug_overlay);
+  EXPECT_FALSE(w.options.autoplay);
+  EXPECT_TRUE(parse_options({"--autoplay", "--level", "super"}).options.autoplay);
   EXPECT_TRUE(parse_options({"--version"}).options.version);
   EXPECT_TRUE(parse_options({"--help"}).options.help);
 }
@@ -69,7 +71,10 @@ TEST(Options, BadLinesSayWhyInOneLine) {
         Case{{"--edit-puzzle"}, "--edit-puzzle needs a value: N"},
         Case{{"--edit-puzzle", "0"}, "--edit-puzzle takes a level number (1 or more), not '0'"},
         Case{{"--edit-puzzle", "2.5"}, "--edit-puzzle takes a level number (1 or more), not '2.5'"},
-        Case{{"--edit-puzzle", "3", "--smoke"}, "--edit-puzzle edits the game's world; leave out --smoke"}}) {
+        Case{{"--edit-puzzle", "3", "--smoke"}, "--edit-puzzle edits the game's world; leave out --smoke"},
+        Case{{"--autoplay"}, "--autoplay plays a puzzle; give it --level N or --level super"},
+        Case{{"--autoplay", "--level", "2", "--script", "a.txt"},
+             "--autoplay plays alone; leave out --script"}}) {
     const ParsedOptions p = parse_options(c.args);
     EXPECT_EQ(p.error, c.reason);
     EXPECT_EQ(p.error.find('\n'), std::string::npos);
@@ -80,7 +85,7 @@ TEST(Options, HelpListsEveryOption) {
   const std::string help = options_help();
   for (const char* name : {"--headless", "--platform", "--user-dir", "--content", "--seed", "--ticks",
                            "--window", "--fullscreen", "--script", "--screenshot", "--at", "--level",
-                           "--smoke", "--edit-puzzle", "--version", "--help"}) {
+                           "--smoke", "--edit-puzzle", "--autoplay", "--version", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }

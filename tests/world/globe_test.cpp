@@ -5,6 +5,7 @@
 // pointer would go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -112,6 +113,38 @@ TEST_F(GlobeTest, CameraDistanceGuardAtTwoPercent) {
   earth->selectEarth();
   EXPECT_TRUE(near(earth->cameraOffset, Vec3(0.0, 0.0, 1.01), 1e-12));
   EXPECT_FALSE(camera->is_interpolation_enabled());
+}
+
+// The easing takes its offset along the camera's own axes, which from a camera
+// that followed a piece round the globe may point inward: it goes on outward
+// where it points out, and stops at the distance of the first drag where it
+// would carry the camera in (it would end inside the globe, 10 across).
+TEST_F(GlobeTest, TheEasingNeverCarriesTheCameraIntoTheGlobe) {
+  Universe* world = still_world();
+  ASSERT_NE(world, nullptr);
+  Earth* earth = world->earth();
+  engine::Camera3D* camera = earth->camera();
+  struct Case {
+    double azimuth_degrees;
+    bool eases_out;
+  };
+  for (const Case c : {Case{196.0, false}, Case{20.0, true}}) {
+    SCOPED_TRACE(c.azimuth_degrees);
+    const double a = glm::radians(c.azimuth_degrees);
+    const Vec3 from = 22.0 * Vec3(std::sin(a), 0.0, std::cos(a));
+    camera->set_transform(engine::Transform(engine::Basis::looking_at(-from), from));
+    earth->initial_camera_distance.reset();
+    world->selectContinent("africa");
+    earth->selectEarth();
+    ASSERT_EQ(earth->initial_camera_distance, 22.0);
+    double nearest = 22.0;
+    for (int tick = 0; tick < 120; ++tick) {
+      tree_.run_ticks(1);
+      nearest = std::min(nearest, glm::length(camera->position()));
+    }
+    EXPECT_GE(nearest, 22.0 * 0.98);
+    EXPECT_EQ(glm::length(camera->position()) > 23.0, c.eases_out);
+  }
 }
 
 // A drag from a piece onto the globe, in 2-pixel motions through the picker:

@@ -1,0 +1,671 @@
+#include "app/autoplayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "engine/core/input_map.h"
+#include "engine/core/print.h"
+#include "engine/core/scene_tree.h"
+#include "engine/notation/value.h"
+#include "engine/scene/camera_3d.h"
+#include "ui/ui.h"
+#include "universe/continent.h"
+#include "universe/universe.h"
+
+namespace drift {
+namespace autoplay {
+namespace {
+
+// Heading errors below this are left to the game's tolerance.
+constexpr double kHeadingDeadBand = 0.03;
+// Closer than this the piece is left to settle and snap.
+constexpr double kNearEnough = 0.06;
+
+}  // namespace
+
+const char* action_of(MoveKey key) {
+  switch (key) {
+    case MoveKey::Up:
+      return engine::action::MoveUp;
+    case MoveKey::Down:
+      return engine::action::MoveDown;
+    case MoveKey::Left:
+      return engine::action::MoveLeft;
+    case MoveKey::Right:
+      return engine::action::MoveRight;
+    case MoveKey::None:
+      break;
+  }
+  return nullptr;
+}
+
+const char* action_of(Turn turn) {
+  switch (turn) {
+    case Turn::Clockwise:
+      return engine::action::RotateClockwise;
+    case Turn::Anticlockwise:
+      return engine::action::RotateAnticlockwise;
+    case Turn::None:
+      break;
+  }
+  return nullptr;
+}
+
+MoveKey key_for_screen_direction(double dx, double dy, int frame) {
+  const double ax = std::abs(dx), ay = std::abs(dy);
+  if (ax + ay == 0.0 || !std::isfinite(ax + ay))
+    return MoveKey::None;
+  const MoveKey sideways = dx < 0 ? MoveKey::Left : MoveKey::Right;
+  const MoveKey upright = dy < 0 ? MoveKey::Up : MoveKey::Down;
+  // The frames of the cycle that go to the sideways key, rounded to the nearest.
+  const int sideways_frames = static_cast<int>(std::lround(kKeyCycle * ax / (ax + ay)));
+  const int phase = ((frame % kKeyCycle) + kKeyCycle) % kKeyCycle;
+  return phase < sideways_frames ? sideways : upright;
+}
+
+Arc arc_between(engine::Vec3 from, engine::Vec3 to) {
+  const double r = glm::length(from);
+  if (r == 0.0 || glm::length(to) == 0.0)
+    return {};
+  const engine::Vec3 a = from / r;
+  const engine::Vec3 b = glm::normalize(to);
+  const double angle = std::atan2(glm::length(glm::cross(a, b)), glm::dot(a, b));
+  engine::Vec3 along = b - a * glm::dot(a, b);
+  if (glm::length(along) < 1e-12) {
+    // Right there, or exactly opposite: any way along the globe will do.
+    along = glm::cross(a, std::abs(a.x) < 0.9 ? engine::Vec3(1, 0, 0) : engine::Vec3(0, 1, 0));
+  }
+  return {glm::normalize(along), angle * r};
+}
+
+double heading_error(const engine::Transform& piece, const engine::Transform& target) {
+  if (glm::length(piece.origin) == 0.0 || glm::length(target.origin) == 0.0)
+    return 0.0;
+  const engine::Vec3 a = glm::normalize(piece.origin);
+  const engine::Vec3 b = glm::normalize(target.origin);
+  // The shortest turn of the globe that carries the piece's place onto the target's.
+  engine::Quat carry(1, 0, 0, 0);
+  const engine::Vec3 axis = glm::cross(a, b);
+  if (glm::length(axis) > 1e-12)
+    carry = glm::angleAxis(std::atan2(glm::length(axis), glm::dot(a, b)), glm::normalize(axis));
+  const engine::Quat carried = carry * piece.basis.get_quat();
+  const engine::Quat left = target.basis.get_quat() * glm::inverse(carried);
+  // The part of what is left that turns about the radial axis (its twist).
+  double angle = 2.0 * std::atan2(glm::dot(engine::Vec3(left.x, left.y, left.z), b), left.w);
+  if (angle > std::numbers::pi)
+    angle -= 2.0 * std::numbers::pi;
+  if (angle < -std::numbers::pi)
+    angle += 2.0 * std::numbers::pi;
+  return angle;
+}
+
+engine::Vec3 converted_step(const engine::Basis& basis, engine::Vec3 position, engine::Vec3 error) {
+  const glm::dmat3 m = glm::dmat3(1.0) + basis.m;
+  engine::Vec3 step(0.0);
+  if (std::abs(glm::determinant(m)) > 1e-6) {
+    step = glm::inverse(m) * -error;
+  } else {
+    // A half turn makes the sum singular; the plain way home then does.
+    step = -error * 0.5;
+  }
+  // Only a move along the surface is open to the piece.
+  if (glm::length(position) > 0.0) {
+    const engine::Vec3 up = glm::normalize(position);
+    step -= up * glm::dot(step, up);
+  }
+  return step;
+}
+
+Turn turn_for(double error, double spin) {
+  if (std::abs(error) < kHeadingDeadBand)
+    return Turn::None;
+  // The spin that brings the piece home without overshooting: slower when nearer.
+  const double wanted = std::min(1.2, 2.5 * std::abs(error));
+  const double toward = error > 0 ? spin : -spin;
+  if (toward >= wanted)
+    return Turn::None;
+  return error > 0 ? Turn::Anticlockwise : Turn::Clockwise;
+}
+
+bool push_for(double distance, double speed) {
+  if (distance <= kNearEnough)
+    return false;
+  const double allowed = 0.003 + 0.03 * std::min(1.0, distance / 1.5);
+  return speed < allowed;
+}
+
+std::string seconds_text(std::uint64_t ticks) {
+  // Tenths, rounded half up, from whole ticks so the figure is exact.
+  const std::uint64_t tenths =
+      (ticks * 10 + engine::SceneTree::kPhysicsHz / 2) / engine::SceneTree::kPhysicsHz;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+}  // namespace autoplay
+
+namespace {
+
+using autoplay::MoveKey;
+using autoplay::Turn;
+
+constexpr std::uint64_t kHz = engine::SceneTree::kPhysicsHz;
+// Presses of the select action this far apart are never taken for a double click.
+constexpr std::uint64_t kClickGap = kHz * 7 / 10;
+// A piece is taken up by double click when it lies this well inside the visible half of the globe.
+constexpr double kClickableCos = 0.6;
+constexpr double kScreenMargin = 40.0;
+// A drag: pixels per frame and frames; it ends early once the piece faces the camera this well.
+constexpr double kDragStep = 14.0;
+constexpr int kDragFrames = 18;
+constexpr int kCoastFrames = 24;
+constexpr double kFacingCos = 0.9;
+// No progress for this long is being stuck; a piece stuck this often is left for later.
+constexpr std::uint64_t kStuckTicks = 4 * kHz;
+constexpr int kStuckLimit = 3;
+constexpr double kProgress = 0.04;
+constexpr double kProgressShare = 0.05;
+constexpr int kWiggleFrames = 36;
+// The wheel turns harder than the keys: a notch every few frames while a turn is wanted,
+// twice as often further off its heading than this (radians).
+constexpr double kWheelHeading = 0.25;
+constexpr int kWheelEvery = 3;
+// Nearer its marker than this a whole body is steered by its converted position.
+constexpr double kConvertedAimRange = 0.8;
+// How much a piece's weight counts for taking it up first, against how well it faces the camera.
+constexpr double kMassWeight = 0.8;
+// A piece pushed for this many frames at under this speed (per tick), further off than
+// this, is blocked: it goes round, the way turned by the detour angle, for a while.
+constexpr double kBlockedSpeed = 0.006;
+constexpr double kBlockedRange = 0.8;
+constexpr int kBlockedFrames = 45;
+constexpr int kDetourFrames = 90;
+constexpr double kDetourAngle = 1.2;
+// A piece left this often is given up, and with it the run.
+constexpr int kMaxTries = 4;
+constexpr std::uint64_t kRestTicks = 8 * kHz;
+
+std::string describe(double distance, double heading) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2f from its target and %.0f degrees off", distance,
+                std::abs(heading) * 180.0 / std::numbers::pi);
+  return text;
+}
+
+bool is_open_piece(const Universe& world, const Continent& piece) {
+  return piece.mode() == engine::RigidBody3D::Mode::Rigid && !piece.on_target_position &&
+         piece.name().find("_broken") == std::string::npos &&
+         world.get_node_or_null(piece.name() + "_marker") != nullptr;
+}
+
+}  // namespace
+
+Autoplayer::Autoplayer(std::string level, int window_width, int window_height)
+    : level_(std::move(level)),
+      window_{static_cast<float>(window_width), static_cast<float>(window_height)} {}
+
+std::optional<engine::Point2> Autoplayer::on_screen(const engine::Camera3D& camera,
+                                                    engine::Vec3 point) const {
+  if (camera.is_position_behind(point))
+    return std::nullopt;
+  return camera.unproject_position(point, window_);
+}
+
+Autoplayer::Aim Autoplayer::aim_of(const Universe& world, const Continent& piece,
+                                   const engine::Node3D& marker) const {
+  Aim aim;
+  const engine::Vec3 here = piece.global_position();
+  aim.point = marker.global_position();
+  aim.distance = glm::length(aim.point - here);
+  bool broken = false;
+  for (const std::string& continent : world.broken_completed)
+    broken = broken || continent == piece.name();
+  if (piece.is_continent_or_island && !broken) {
+    // The whole-body test: the converted position against the recorded one.
+    const engine::Value* record = world.initial_continent_positions.find(piece.name());
+    if (!record || !record->has("translation"))
+      return aim;
+    const engine::Vec3 error = piece.converted_position() - record->get("translation").as_vec3();
+    // Near home the converted error tells the way best (the test reads it); further off the
+    // piece turns on its way along the globe and the marker is the surer guide.
+    if (glm::length(aim.point - here) < kConvertedAimRange) {
+      const engine::Transform pose = world.global_transform().affine_inverse() * piece.global_transform();
+      aim.point = here + autoplay::converted_step(pose.basis, here, error);
+    }
+    aim.distance = glm::length(error);
+    aim.tolerance = piece.completed_tolerance;
+    return aim;
+  }
+  // The pin test: every pin within tolerance of its point. The pins move with the piece.
+  engine::Vec3 sum(0.0);
+  double worst = 0.0;
+  int counted = 0;
+  for (engine::Node3D* pin : piece.fragment_pins) {
+    const auto target = piece.target_pin_positions.find(pin);
+    if (target == piece.target_pin_positions.end())
+      continue;
+    const engine::Vec3 off = target->second - pin->converted_position();
+    sum += off;
+    worst = std::max(worst, glm::length(off));
+    ++counted;
+  }
+  if (counted > 0) {
+    aim.point = here + sum / static_cast<double>(counted);
+    aim.distance = worst;
+    aim.tolerance = piece.completed_tolerance_fragment;
+  }
+  return aim;
+}
+
+Continent* Autoplayer::current(Universe& world) const {
+  return piece_.empty() ? nullptr : world.piece(piece_);
+}
+
+void Autoplayer::begin_frame(engine::SceneTree& tree, double /*delta*/) {
+  hands_.set_time(static_cast<double>(tree.physics_frames()) * engine::SceneTree::kPhysicsDelta);
+  if (done_) {
+    if (quit_at_ && tree.physics_frames() >= *quit_at_) {
+      quit_at_.reset();
+      tree.quit(quit_code_);
+    }
+    return;
+  }
+  auto* world = tree.root() ? tree.root()->get_node_as<Universe>("universe") : nullptr;
+  UI* hud = world ? world->ui() : nullptr;
+  if (!started_) {
+    if (world && hud && world->is_puzzle_mode() && hud->total_fragments > 0) {
+      started_ = tree.physics_frames();
+    } else {
+      if (tree.physics_frames() > kBudgetTicks) {
+        engine::print_parts("autoplay: level ", level_, " not solved: the puzzle never started");
+        done_ = true;
+        tree.quit(1);
+      }
+      return;
+    }
+  }
+  now_ = tree.physics_frames() - *started_;
+  if (hud->puzzle_finished) {
+    finish(tree, *world, true);
+    return;
+  }
+  if (now_ >= kBudgetTicks) {
+    finish(tree, *world, false, "still unplaced after 10 game minutes");
+    return;
+  }
+  play(tree, *world);
+}
+
+void Autoplayer::play(engine::SceneTree& tree, Universe& world) {
+  ++phase_frames_;
+  ++frame_;
+  switch (phase_) {
+    case Phase::Choose:
+      choose(tree, world);
+      return;
+    case Phase::Drag:
+      drag(tree, world);
+      return;
+    case Phase::Click:
+      click(tree, world);
+      return;
+    case Phase::Confirm:
+      confirm(tree, world);
+      return;
+    case Phase::Steer:
+      steer(tree, world);
+      return;
+    case Phase::Wiggle:
+      wiggle(tree, world);
+      return;
+  }
+}
+
+void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
+  hold(tree, MoveKey::None, Turn::None);
+  const engine::Camera3D* camera = engine::Camera3D::current(&tree);
+  if (!camera)
+    camera = world.camera_int();
+  if (!camera)
+    return;
+  const engine::Vec3 eye = glm::normalize(camera->global_position());
+  // The open pieces: those resting fewest tries first, then the one facing the camera best.
+  Continent* best = nullptr;
+  double best_score = -1e9;
+  Continent* given_up = nullptr;
+  bool any_resting = false;
+  for (std::size_t i = 0; i < world.child_count(); ++i) {
+    auto* piece = dynamic_cast<Continent*>(world.child(i));
+    if (!piece || !is_open_piece(world, *piece))
+      continue;
+    const PieceRecord& record = records_[piece->name()];
+    if (record.tries >= kMaxTries) {
+      given_up = given_up ? given_up : piece;
+      continue;
+    }
+    if (record.rest_until > now_) {
+      any_resting = true;
+      continue;
+    }
+    // Big pieces first, as a person lays a continent before the islands off its coast
+    // (placed pieces are held fast and would block the bigger one); near the view breaks ties.
+    const double facing = glm::dot(glm::normalize(piece->global_position()), eye);
+    const double score = facing + kMassWeight * std::log(std::max(piece->mass(), 1e-3)) - record.tries * 2.0;
+    if (score > best_score) {
+      best_score = score;
+      best = piece;
+    }
+  }
+  if (!best) {
+    if (given_up && !any_resting) {
+      const PieceRecord& record = records_[given_up->name()];
+      finish(tree, world, false, given_up->name() + " " + record.why);
+    }
+    // Pieces resting, or none open while the HUD catches up: wait.
+    return;
+  }
+  if (piece_ != best->name())
+    click_misses_ = 0;
+  piece_ = best->name();
+  stuck_ = 0;
+  blocked_frames_ = 0;
+  detour_frames_ = 0;
+  const auto at = on_screen(*camera, best->global_position());
+  const bool inside = at && at->x > kScreenMargin && at->y > kScreenMargin &&
+                      at->x < window_.x - kScreenMargin && at->y < window_.y - kScreenMargin;
+  const double facing = glm::dot(glm::normalize(best->global_position()), eye);
+  if (world.selectedContinent == piece_) {
+    phase_ = Phase::Confirm;
+  } else if (inside && facing > kClickableCos) {
+    phase_ = Phase::Click;
+  } else {
+    phase_ = Phase::Drag;
+  }
+  phase_frames_ = 0;
+}
+
+void Autoplayer::drag(engine::SceneTree& tree, Universe& world) {
+  Continent* piece = current(world);
+  const engine::Camera3D* camera = engine::Camera3D::current(&tree);
+  if (!piece || !camera) {
+    if (phase_frames_ > 1 && drag_release_ == 0)
+      hands_.button(tree, engine::MouseButton::Left, false);
+    drag_release_ = 0;
+    phase_ = Phase::Choose;
+    return;
+  }
+  const engine::Vec3 eye = glm::normalize(camera->global_position());
+  const engine::Vec3 toward = glm::normalize(piece->global_position());
+  const engine::Point2 centre{window_.x / 2, window_.y / 2};
+  const int frame = phase_frames_ - 1;
+  if (frame == 0) {
+    // Wait until a press here cannot be taken for the second half of a double click.
+    if (tree.physics_frames() < last_press_ + kClickGap) {
+      phase_frames_ = 0;
+      return;
+    }
+    // The turn the view needs, in the two axes a drag turns it about (screen up and screen right).
+    engine::Vec3 want = glm::cross(eye, toward);
+    if (glm::length(want) < 1e-6)
+      want = camera->global_transform().basis.m[1];
+    const engine::Transform view = camera->global_transform().orthonormalized();
+    const engine::Vec3 screen_up = view.basis.m[1];
+    const engine::Vec3 screen_right = view.basis.m[0];
+    // A drag to the right turns the camera back about screen up (it swings to its left, the
+    // globe follows the pointer); a drag down turns it back about screen right (it swings up).
+    double dx = -glm::dot(want, screen_up);
+    double dy = -glm::dot(want, screen_right);
+    const double len = std::hypot(dx, dy);
+    if (len < 1e-9) {
+      dx = 1;
+      dy = 0;
+    } else {
+      dx /= len;
+      dy /= len;
+    }
+    drag_step_ = {static_cast<float>(dx * kDragStep), static_cast<float>(dy * kDragStep)};
+    const engine::Point2 start{static_cast<float>(centre.x - drag_step_.x * kDragFrames / 2),
+                               static_cast<float>(centre.y - drag_step_.y * kDragFrames / 2)};
+    hands_.pointer_to(tree, start);
+    hands_.button(tree, engine::MouseButton::Left, true);
+    last_press_ = tree.physics_frames();
+    drag_release_ = 0;
+    return;
+  }
+  if (drag_release_ == 0) {
+    // Keep dragging until the piece faces the camera well or the drag is long enough.
+    if (frame < kDragFrames && (glm::dot(eye, toward) < kFacingCos || frame < 3)) {
+      const engine::Point2 p = hands_.pointer();
+      hands_.pointer_to(tree, {p.x + drag_step_.x, p.y + drag_step_.y});
+      return;
+    }
+    hands_.button(tree, engine::MouseButton::Left, false);
+    drag_release_ = frame;
+    return;
+  }
+  // The view coasts to a stop; then look again.
+  if (frame > drag_release_ + kCoastFrames) {
+    drag_release_ = 0;
+    phase_ = Phase::Choose;
+    phase_frames_ = 0;
+  }
+}
+
+void Autoplayer::click(engine::SceneTree& tree, Universe& world) {
+  Continent* piece = current(world);
+  const engine::Camera3D* camera = engine::Camera3D::current(&tree);
+  if (!piece || !camera) {
+    phase_ = Phase::Choose;
+    return;
+  }
+  const int frame = phase_frames_ - 1;
+  if (frame == 0) {
+    if (tree.physics_frames() < last_press_ + kClickGap) {
+      phase_frames_ = 0;
+      return;
+    }
+    const auto at = on_screen(*camera, piece->global_position());
+    if (!at) {
+      phase_ = Phase::Drag;
+      phase_frames_ = 0;
+      return;
+    }
+    // After a miss (the click went to something in front), a little to one side.
+    constexpr float kNudge[][2] = {{0, 0}, {18, 0}, {-18, 0}, {0, 18}};
+    const auto& nudge = kNudge[click_misses_ % 4];
+    hands_.pointer_to(tree, {at->x + nudge[0], at->y + nudge[1]});
+  }
+  // Press; release and the second press (the double click) one frame later; its release.
+  // The two presses are one frame apart, so a slow window still makes them a double click.
+  if (frame == 0) {
+    hands_.button(tree, engine::MouseButton::Left, true);
+    return;
+  }
+  if (frame == 1) {
+    hands_.button(tree, engine::MouseButton::Left, false);
+    hands_.button(tree, engine::MouseButton::Left, true, true);
+    last_press_ = tree.physics_frames();
+    return;
+  }
+  if (frame == 2) {
+    hands_.button(tree, engine::MouseButton::Left, false);
+    return;
+  }
+  phase_ = Phase::Confirm;
+  phase_frames_ = 0;
+}
+
+void Autoplayer::confirm(engine::SceneTree& tree, Universe& world) {
+  if (phase_frames_ < 3)
+    return;
+  Continent* piece = current(world);
+  if (piece && world.selectedContinent == piece_) {
+    phase_ = Phase::Steer;
+    phase_frames_ = 0;
+    best_ = 1e9;
+    best_at_ = now_;
+    return;
+  }
+  // Something else took the click (a piece in front, the globe): look again, later another piece.
+  if (++click_misses_ >= 3) {
+    leave_piece(tree, "could not be selected by double click");
+    return;
+  }
+  phase_ = Phase::Choose;
+  phase_frames_ = 0;
+  (void)tree;
+}
+
+void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
+  Continent* piece = current(world);
+  if (!piece || !is_open_piece(world, *piece) || world.selectedContinent != piece_) {
+    // Placed (or gone into its whole continent), or the selection moved: choose again.
+    hold(tree, MoveKey::None, Turn::None);
+    phase_ = Phase::Choose;
+    phase_frames_ = 0;
+    return;
+  }
+  const auto* marker = world.get_node_as<engine::Node3D>(piece_ + "_marker");
+  const engine::Camera3D* camera = engine::Camera3D::current(&tree);
+  if (!marker || !camera) {
+    leave_piece(tree, "has no ghost marker to steer to");
+    return;
+  }
+  const engine::Transform here = piece->global_transform().orthonormalized();
+  const engine::Transform there = marker->global_transform().orthonormalized();
+  const double heading = autoplay::heading_error(here, there);
+  const Aim aim = aim_of(world, *piece, *marker);
+  const autoplay::Arc arc = autoplay::arc_between(here.origin, aim.point);
+
+  MoveKey key = MoveKey::None;
+  const double speed = piece->current_speed.value_or(0.0);
+  if (autoplay::push_for(arc.length, speed)) {
+    const auto a = on_screen(*camera, here.origin);
+    const auto b = on_screen(*camera, here.origin + arc.direction * 0.5);
+    if (a && b) {
+      double dx = b->x - a->x, dy = b->y - a->y;
+      if (detour_frames_ > 0) {
+        // Round whatever lies in the way: the way turned to one side for a while.
+        --detour_frames_;
+        const double c = std::cos(kDetourAngle), s = detour_side_ * std::sin(kDetourAngle);
+        const double rx = c * dx - s * dy, ry = s * dx + c * dy;
+        dx = rx;
+        dy = ry;
+      }
+      key = autoplay::key_for_screen_direction(dx, dy, frame_);
+    }
+  }
+  // Pushed but hardly moving while still far off: something lies in the way.
+  if (key != MoveKey::None && speed < kBlockedSpeed && arc.length > kBlockedRange && detour_frames_ == 0) {
+    if (++blocked_frames_ > kBlockedFrames) {
+      blocked_frames_ = 0;
+      detour_side_ = -detour_side_;
+      detour_frames_ = kDetourFrames;
+    }
+  } else {
+    blocked_frames_ = 0;
+  }
+  const double spin = glm::dot(piece->angular_velocity(), glm::normalize(here.origin));
+  const Turn turn = autoplay::turn_for(heading, spin);
+  hold(tree, key, turn);
+  // Far off its heading, the wheel turns it faster than the keys: a notch every few frames.
+  const int wheel_every = std::abs(heading) > kWheelHeading ? kWheelEvery : 2 * kWheelEvery;
+  if (turn != Turn::None && phase_frames_ % wheel_every == 0) {
+    const auto at = on_screen(*camera, here.origin);
+    hands_.wheel(tree, turn == Turn::Anticlockwise, at.value_or(hands_.pointer()));
+  }
+
+  const double error = aim.distance + std::abs(heading) * 2.0;
+  if (error < best_ - std::max(kProgress, kProgressShare * error)) {
+    best_ = error;
+    best_at_ = now_;
+  } else if (now_ - best_at_ > kStuckTicks) {
+    records_[piece_].why = describe(aim.distance, heading);
+    if (++stuck_ > kStuckLimit) {
+      leave_piece(tree, records_[piece_].why);
+      return;
+    }
+    phase_ = Phase::Wiggle;
+    phase_frames_ = 0;
+  }
+}
+
+void Autoplayer::wiggle(engine::SceneTree& tree, Universe& world) {
+  Continent* piece = current(world);
+  if (!piece || !is_open_piece(world, *piece) || world.selectedContinent != piece_) {
+    phase_ = Phase::Steer;
+    return;
+  }
+  // A push and a turn the way it has not been going, to shake it loose.
+  constexpr MoveKey kKeys[] = {MoveKey::Up, MoveKey::Right, MoveKey::Down, MoveKey::Left};
+  const MoveKey key = kKeys[stuck_ % 4];
+  const Turn turn = stuck_ % 2 ? Turn::Clockwise : Turn::Anticlockwise;
+  hold(tree, phase_frames_ < kWiggleFrames / 2 ? key : MoveKey::None, turn);
+  if (phase_frames_ >= kWiggleFrames) {
+    phase_ = Phase::Steer;
+    phase_frames_ = 0;
+    best_ = 1e9;
+    best_at_ = now_;
+  }
+}
+
+void Autoplayer::leave_piece(engine::SceneTree& tree, const std::string& why) {
+  hold(tree, MoveKey::None, Turn::None);
+  PieceRecord& record = records_[piece_];
+  record.tries += 1;
+  record.rest_until = now_ + kRestTicks;
+  record.why = why;
+  phase_ = Phase::Choose;
+  phase_frames_ = 0;
+}
+
+void Autoplayer::hold(engine::SceneTree& tree, MoveKey key, Turn turn) {
+  if (key != held_key_) {
+    if (const char* up = autoplay::action_of(held_key_))
+      hands_.press_action(tree, up, false);
+    if (const char* down = autoplay::action_of(key))
+      hands_.press_action(tree, down, true);
+    held_key_ = key;
+  }
+  if (turn != held_turn_) {
+    if (const char* up = autoplay::action_of(held_turn_))
+      hands_.press_action(tree, up, false);
+    if (const char* down = autoplay::action_of(turn))
+      hands_.press_action(tree, down, true);
+    held_turn_ = turn;
+  }
+}
+
+void Autoplayer::finish(engine::SceneTree& tree, Universe& world, bool solved, const std::string& why) {
+  hold(tree, MoveKey::None, Turn::None);
+  done_ = true;
+  const UI* hud = world.ui();
+  const std::int64_t placed = hud ? hud->completed_fragments : 0;
+  if (solved) {
+    engine::print_parts("autoplay: level ", level_, " solved in ", autoplay::seconds_text(now_),
+                        " s of game time (", now_, " ticks, ", placed, " pieces placed)");
+    // The last snap's wave and the finish panel still show before the game ends.
+    quit_at_ = tree.physics_frames() + kLingerTicks;
+    quit_code_ = 0;
+    return;
+  }
+  std::string reason = why;
+  if (reason.rfind("still unplaced", 0) == 0) {
+    // The budget ran out: name the piece being worked on, or any still open.
+    std::string name = piece_;
+    if (name.empty() || !world.piece(name)) {
+      for (std::size_t i = 0; i < world.child_count() && name.empty(); ++i) {
+        if (auto* piece = dynamic_cast<Continent*>(world.child(i)); piece && is_open_piece(world, *piece))
+          name = piece->name();
+      }
+    }
+    reason = (name.empty() ? std::string("a piece") : name) + " " + why;
+  }
+  engine::print_parts("autoplay: level ", level_, " not solved: ", reason);
+  tree.quit(1);
+}
+
+}  // namespace drift

@@ -1,0 +1,160 @@
+// The autoplayer (--autoplay with --level): plays the started puzzle to its
+// end the way a person would, to prove that it can be solved. It only ever
+// uses a player's hands (InputHands: the mouse and the move and turn keys,
+// pushed onto the tree like the input script's steps); it reads the world
+// (pieces, ghost markers, the camera, the HUD's counts) to decide what to
+// press, and never moves a piece or calls a game operation itself.
+//
+// One piece at a time: bring it into view by dragging the globe, select it
+// by double click, then steer it toward its ghost marker as seen on screen
+// and turn it about its radial axis until the game's own test snaps it.
+// A piece that makes no progress is wiggled, then left for later; the run
+// gives up when a piece still cannot be placed after several tries, or when
+// the game-time budget is spent. Needs app/input_script and universe/.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "app/input_script.h"
+#include "engine/math/transform.h"
+
+namespace engine {
+class Camera3D;
+class Node3D;
+class SceneTree;
+}  // namespace engine
+
+namespace drift {
+
+class Continent;
+class Universe;
+
+// The autoplayer's decisions, kept apart from the world so they can be checked alone.
+namespace autoplay {
+
+enum class MoveKey { None, Up, Down, Left, Right };
+enum class Turn { None, Clockwise, Anticlockwise };
+
+// The input-map action that holds the key; null for none.
+const char* action_of(MoveKey key);
+const char* action_of(Turn turn);
+
+// The move key to hold in frame `frame` to push along an on-screen direction
+// (window pixels, y down). Keys push the four main directions only, so a
+// slanting way is made by taking turns between its two keys over a cycle
+// of kKeyCycle frames, each held for its share of the way.
+inline constexpr int kKeyCycle = 8;
+MoveKey key_for_screen_direction(double dx, double dy, int frame);
+
+// The way along the globe from one place to another: the direction to set
+// off in (a unit tangent at `from`) and the arc's length at from's radius.
+struct Arc {
+  engine::Vec3 direction{0.0};
+  double length = 0.0;
+};
+Arc arc_between(engine::Vec3 from, engine::Vec3 to);
+
+// The turn, in radians about the target's radial axis (positive is
+// anticlockwise as seen from outside the globe), that still parts the
+// piece's orientation from the target's once the piece has been carried
+// along the globe to the target's place.
+double heading_error(const engine::Transform& piece, const engine::Transform& target);
+
+// Which turn key to hold for a heading error (radians) while the piece
+// spins at `spin` (rad/s about its radial axis, same sign): none inside the
+// dead band, and none while the spin already carries it home.
+Turn turn_for(double error, double spin);
+
+// Whether to push on toward a target `distance` away while the piece moves
+// `speed` per tick: slower the nearer it is, so it does not overshoot.
+bool push_for(double distance, double speed);
+
+// The move, along the globe's surface at `position`, that cancels an error
+// `error` of a converted position (the node's position passed once more
+// through its own basis `basis`, as the whole-body test measures it):
+// moving the node by d moves that point by (I + basis)·d.
+engine::Vec3 converted_step(const engine::Basis& basis, engine::Vec3 position, engine::Vec3 error);
+
+// The game-time figure of the closing line: seconds with one decimal.
+std::string seconds_text(std::uint64_t ticks);
+
+}  // namespace autoplay
+
+class Autoplayer {
+ public:
+  // `level` is what --level named: a number or "super"; the window's size in pixels.
+  Autoplayer(std::string level, int window_width, int window_height);
+
+  // Before each frame: reads the world and pushes this frame's input. Ends
+  // the run (exit 0 solved, 1 not) once the puzzle is done or lost.
+  void begin_frame(engine::SceneTree& tree, double delta);
+
+  // 10 game minutes from the puzzle's start.
+  static constexpr std::uint64_t kBudgetTicks = 10 * 60 * 60;
+  // A solved run ends this many ticks after its line, when the finish panel shows.
+  static constexpr std::uint64_t kLingerTicks = 100;
+
+ private:
+  enum class Phase { Choose, Drag, Click, Confirm, Steer, Wiggle };
+
+  struct PieceRecord {
+    int tries = 0;                 // times it was taken up and left unplaced
+    std::uint64_t rest_until = 0;  // tick before which it is not taken up again
+    std::string why;               // what held it back last time
+  };
+
+  void play(engine::SceneTree& tree, Universe& world);
+  void choose(engine::SceneTree& tree, Universe& world);
+  void drag(engine::SceneTree& tree, Universe& world);
+  void click(engine::SceneTree& tree, Universe& world);
+  void confirm(engine::SceneTree& tree, Universe& world);
+  void steer(engine::SceneTree& tree, Universe& world);
+  void wiggle(engine::SceneTree& tree, Universe& world);
+  // Lets the piece go for now: keys up, its record updated, back to choosing.
+  void leave_piece(engine::SceneTree& tree, const std::string& why);
+  void hold(engine::SceneTree& tree, autoplay::MoveKey key, autoplay::Turn turn);
+  void finish(engine::SceneTree& tree, Universe& world, bool solved, const std::string& why = {});
+  Continent* current(Universe& world) const;
+  // Where the piece should go and how far it is from home by the game's own
+  // measure (its pins, or its converted position for a whole body).
+  struct Aim {
+    engine::Vec3 point{0.0};
+    double distance = 0.0;   // as the placement test measures it
+    double tolerance = 0.5;  // what the test allows
+  };
+  Aim aim_of(const Universe& world, const Continent& piece, const engine::Node3D& marker) const;
+  // Where a world point shows in the window; none when behind the camera.
+  std::optional<engine::Point2> on_screen(const engine::Camera3D& camera, engine::Vec3 point) const;
+
+  std::string level_;
+  InputHands hands_;
+  engine::Point2 window_{1280, 720};
+  std::optional<std::uint64_t> started_;  // the tick the puzzle was set up
+  std::uint64_t now_ = 0;                 // ticks since then
+  bool done_ = false;
+  std::optional<std::uint64_t> quit_at_;  // the tick a solved run ends at
+  int quit_code_ = 0;
+
+  Phase phase_ = Phase::Choose;
+  std::string piece_;  // the piece being worked on
+  std::map<std::string, PieceRecord> records_;
+  int phase_frames_ = 0;
+  std::uint64_t last_press_ = 0;  // tick of the latest select press, to keep clicks apart
+  autoplay::MoveKey held_key_ = autoplay::MoveKey::None;
+  int frame_ = 0;  // frames played, for the keys' turn-taking
+  autoplay::Turn held_turn_ = autoplay::Turn::None;
+  engine::Point2 drag_step_;
+  int drag_release_ = 0;  // the drag's frame that lets go of the button
+  double best_ = 0.0;     // the piece's least remaining error so far
+  std::uint64_t best_at_ = 0;
+  int stuck_ = 0;
+  int click_misses_ = 0;
+  int blocked_frames_ = 0;  // frames pushed without getting anywhere
+  int detour_frames_ = 0;   // frames of going round left
+  int detour_side_ = 1;     // which way round: +1 or -1
+};
+
+}  // namespace drift
