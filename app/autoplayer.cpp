@@ -279,7 +279,11 @@ void Autoplayer::begin_frame(engine::SceneTree& tree, double /*delta*/) {
     if (world && hud && world->is_puzzle_mode() && hud->total_fragments > 0) {
       started_ = tree.physics_frames();
     } else {
-      if (tree.physics_frames() > kBudgetTicks) {
+      // Loading runs on its own thread at its own pace; a headless run ticks far
+      // faster, so the wait for the puzzle counts from the end of loading.
+      if (world && world->preload_finished && !loaded_)
+        loaded_ = tree.physics_frames();
+      if (loaded_ && tree.physics_frames() - *loaded_ > kBudgetTicks) {
         engine::print_parts("autoplay: level ", level_, " not solved: the puzzle never started");
         done_ = true;
         tree.quit(1);

@@ -132,6 +132,7 @@ class Autoplayer {
   std::string level_;
   InputHands hands_;
   engine::Point2 window_{1280, 720};
+  std::optional<std::uint64_t> loaded_;   // the tick the world's preload was seen finished
   std::optional<std::uint64_t> started_;  // the tick the puzzle was set up
   std::uint64_t now_ = 0;                 // ticks since then
   bool done_ = false;
