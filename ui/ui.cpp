@@ -9,6 +9,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "ui/puzzle_list.h"
+#include "ui/settings_panel.h"
+#include "ui/super_puzzle_panel.h"
+#include "ui/tutorial.h"
 #include "universe/global.h"
 #include "universe/universe.h"
 
@@ -92,15 +96,12 @@ void UI::build() {
 
   for (const char* hint : {"JoystickContainer", "SpinContainer", "WASDContainer", "MousewheelContainer"})
     add_hidden(*this, hint)->set_mouse_filter(engine::MouseFilter::Ignore);
-  auto* tutorial = make_child<engine::Control>("Tutorial");
-  tutorial->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-  tutorial->set_mouse_filter(engine::MouseFilter::Ignore);
-  for (const char* hint : {"Label1_mobile", "Label1_desktop", "Label3_mobile"})
-    add_hidden<engine::Label>(*tutorial, hint);
+  add_control_hints(*this);
+  add_tutorial(*this);
 
   add_hidden(*this, "PuzzleStartFinished");
-  add_hidden(*this, "PuzzleList");
-  add_hidden(*this, "SuperPuzzle");
+  add_puzzle_list(*this);
+  add_super_puzzle_panel(*this);
   add_hidden(*this, "MinipuzzleUnlock");
   add_hidden(*this, "About");
   add_hidden(*this, "Help");
@@ -124,8 +125,8 @@ void UI::build() {
           world->quit_game();
       },
       {}, lifetime());
-  add_hidden(*menu, "SettingsSubmenu");
-  add_hidden(*menu, "Highscores");
+  add_settings_panel(*menu);
+  add_highscores(*menu);
 
   add_loading_panel(*this);
 }
@@ -287,15 +288,6 @@ void UI::show_menu() {
 void UI::hide_menu() {
   if (menu)
     menu->hide();
-}
-
-void UI::displayJoystickTutorial(bool display) {
-  const Global* g = global();
-  const bool mobile = g && g->is_mobile;
-  if (auto* hint = get_node_as<engine::Control>("Tutorial/Label1_mobile"))
-    hint->set_visible(display && mobile);
-  if (auto* hint = get_node_as<engine::Control>("Tutorial/Label1_desktop"))
-    hint->set_visible(display && !mobile);
 }
 
 void UI::updateDifficultyAndDesc(std::int64_t difficulty, const std::string& description) {

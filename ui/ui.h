@@ -54,12 +54,23 @@ class UI : public engine::Control {
   // ---- panels
   void show_menu();
   void hide_menu();
-  // The control hints of the joystick and keys (shown on level 1 only).
-  void displayJoystickTutorial(bool display);
   // The start panel's level text.
   void updateDifficultyAndDesc(std::int64_t difficulty, const std::string& description);
   std::int64_t start_panel_difficulty = 0;
   std::string start_panel_description;
+
+  // ---- tutorial and control hints (ui/tutorial.cpp)
+  // Level 1's first hint, for the platform in use.
+  void displayTutorial();
+  // Level 24's hint, once per load of level 24.
+  void displayTutorial_level24();
+  void hideTutorial_level24();
+  // The control hints: filled on level 1, emptied everywhere else.
+  void displayJoystickTutorial(bool display);
+
+  // ---- pause and resume (ui/game_pause.cpp, until the HUD's own land)
+  void pause_game();
+  void resume_game();
 
   // The HUD text as it stands.
   std::string progress_text() const;
