@@ -62,7 +62,7 @@ PuzzleList::PuzzleList(std::string name) : engine::PanelContainer(std::move(name
 }
 
 PuzzleList* add_puzzle_list(engine::Node& layer) {
-  return panel_parts::add_centred_panel<PuzzleList>(layer, "PuzzleList", 1080, 640);
+  return panel_parts::add_centred_panel<PuzzleList>(layer, "PuzzleList", 1000, 600);
 }
 
 void PuzzleList::build() {

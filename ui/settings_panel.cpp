@@ -86,6 +86,10 @@ void SettingsSubmenu::build() {
 
 void SettingsSubmenu::on_ready() {
   bus_ = engine::AudioServer::get().get_bus_index(audio_bus_name);
+  // Only phones vibrate: a desktop player is not offered a switch that does nothing.
+  const Global* g = panel_parts::global_of(*this);
+  if (engine::CheckButton* vibration = check("CheckButton6"))
+    vibration->set_visible(g && g->is_mobile);
   load_settings();
 }
 

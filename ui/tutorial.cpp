@@ -15,6 +15,13 @@ namespace {
 
 constexpr engine::Vec2 kHintPadding{22, 14};
 constexpr float kHintWidth = 760;
+constexpr float kHintTop = 136;
+// The desktop's control hints: a box in each lower corner.
+constexpr engine::Vec2 kHintBox{340, 170};
+constexpr float kCornerMargin = 24;
+// The phones' control boxes, the joystick's and the spin buttons', with room for their hints.
+constexpr engine::Vec2 kJoystickBox{440, 330};
+constexpr engine::Vec2 kSpinBox{300, 330};
 
 // The hint texts, by label; the game shows one or two at a time.
 struct HintText {
@@ -59,7 +66,14 @@ engine::GridContainer* add_hint_grid(engine::Control& container, bool sides, boo
   grid->set_columns(3);
   grid->set_separation(6, 6);
   grid->set_mouse_filter(engine::MouseFilter::Ignore);
-  grid->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+  if (middle_text.empty()) {
+    // Around the control the container holds (the joystick, the spin buttons).
+    grid->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+  } else {
+    // Only a key cap in the middle: a compact group at the foot of the container.
+    grid->set_anchors_and_offsets_preset(engine::LayoutPreset::CenterBottom);
+    grid->set_grow_direction(engine::GrowDirection::Both, engine::GrowDirection::Begin);
+  }
   spacer(*grid, "Corner1", false);
   hint_label(*grid, "LabelTop", engine::HAlign::Center);
   spacer(*grid, "Corner2", false);
@@ -74,8 +88,8 @@ engine::GridContainer* add_hint_grid(engine::Control& container, bool sides, boo
     auto* keys = grid->make_child<HintLabel>("Keys", middle_text);
     keys->set_h_align(engine::HAlign::Center);
     keys->set_font_size(engine::default_theme().small_font_size);
-    keys->set_h_size_flags(engine::SizeFlags::ShrinkCenter | engine::SizeFlags::Expand);
-    keys->set_v_size_flags(engine::SizeFlags::ShrinkCenter | engine::SizeFlags::Expand);
+    keys->set_h_size_flags(engine::SizeFlags::ShrinkCenter);
+    keys->set_v_size_flags(engine::SizeFlags::ShrinkCenter);
   }
   if (sides)
     hint_label(*grid, "LabelRight", engine::HAlign::Left);
@@ -139,25 +153,48 @@ void add_tutorial(engine::Node& layer) {
     label->set_autowrap(true);
     label->set_h_align(engine::HAlign::Center);
     label->set_bold(true);
-    // Low in the middle, above the controls, clear of the HUD and the pieces in view.
-    label->set_anchors(0.5f, 1, 0.5f, 1);
-    label->set_offsets(-kHintWidth / 2, -250, kHintWidth / 2, -250);
-    label->set_grow_direction(engine::GrowDirection::Both, engine::GrowDirection::Begin);
+    // High in the middle, below the HUD, clear of the controls in the lower corners.
+    label->set_anchors(0.5f, 0, 0.5f, 0);
+    label->set_offsets(-kHintWidth / 2, kHintTop, kHintWidth / 2, kHintTop);
+    label->set_grow_direction(engine::GrowDirection::Both, engine::GrowDirection::End);
     label->hide();
   }
 }
 
 void add_control_hints(engine::Node& layer) {
   const auto container = [&layer](const char* name) { return layer.get_node_as<engine::Control>(name); };
-  if (auto* c = container("JoystickContainer"))
+  // The phones' containers belong to the joystick and the spin buttons; one that nobody has
+  // placed yet (still over the whole screen) goes to its lower corner.
+  const auto place_if_unplaced = [](engine::Control& c, float x_anchor, engine::Vec2 box) {
+    const bool whole_screen = c.anchor(engine::Side::Left) == 0 && c.anchor(engine::Side::Top) == 0 &&
+                              c.anchor(engine::Side::Right) == 1 && c.anchor(engine::Side::Bottom) == 1;
+    if (!whole_screen)
+      return;
+    c.set_anchors(x_anchor, 1, x_anchor, 1);
+    const float left = x_anchor == 0 ? kCornerMargin : -kCornerMargin - box.x;
+    c.set_offsets(left, -kCornerMargin - box.y, left + box.x, -kCornerMargin);
+  };
+  if (auto* c = container("JoystickContainer")) {
+    place_if_unplaced(*c, 0, kJoystickBox);
     add_hint_grid(*c, true, true);
-  if (auto* c = container("SpinContainer"))
+  }
+  if (auto* c = container("SpinContainer")) {
+    place_if_unplaced(*c, 1, kSpinBox);
     add_hint_grid(*c, false, true);
-  if (auto* c = container("WASDContainer"))
+  }
+  // The desktop's keys at the lower left, the wheel at the lower right (the phones' containers
+  // are placed with the joystick and the spin buttons they hold).
+  if (auto* c = container("WASDContainer")) {
+    c->set_anchors(0, 1, 0, 1);
+    c->set_offsets(kCornerMargin, -kCornerMargin - kHintBox.y, kCornerMargin + kHintBox.x, -kCornerMargin);
     add_hint_grid(*c, true, true, "W A S D");
+  }
   // The wheel's container has no bottom label: its one hint says both ways.
-  if (auto* c = container("MousewheelContainer"))
+  if (auto* c = container("MousewheelContainer")) {
+    c->set_anchors(1, 1, 1, 1);
+    c->set_offsets(-kCornerMargin - kHintBox.x, -kCornerMargin - kHintBox.y, -kCornerMargin, -kCornerMargin);
     add_hint_grid(*c, false, false, "Wheel");
+  }
 }
 
 // ---- the rules on the interface layer

@@ -56,12 +56,15 @@ inline std::string describe(const engine::Control& c, engine::Rect r) {
          ") size (" + std::to_string(r.size.x) + " x " + std::to_string(r.size.y) + ")";
 }
 
-// What is wrong with the panel's screen at the Gui's present window size; empty when it reads well.
-inline std::vector<std::string> screen_problems(engine::Gui& gui, const engine::Control& panel) {
+// What is wrong with a screen of these panels together at the Gui's present window size (their
+// texts must keep clear of each other's too); empty when it reads well.
+inline std::vector<std::string> screen_problems(engine::Gui& gui,
+                                                const std::vector<const engine::Control*>& panels) {
   constexpr float kSlack = 0.5f;
   gui.layout();
   std::vector<Seen> seen;
-  collect_seen(panel, seen);
+  for (const engine::Control* panel : panels)
+    collect_seen(*panel, seen);
   std::vector<std::string> problems;
   const engine::Vec2 canvas = gui.canvas_size();
   for (const Seen& s : seen) {
@@ -84,6 +87,10 @@ inline std::vector<std::string> screen_problems(engine::Gui& gui, const engine::
     }
   }
   return problems;
+}
+
+inline std::vector<std::string> screen_problems(engine::Gui& gui, const engine::Control& panel) {
+  return screen_problems(gui, std::vector<const engine::Control*>{&panel});
 }
 
 // A pointer event at a canvas point, in window pixels.

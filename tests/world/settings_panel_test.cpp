@@ -66,6 +66,9 @@ class SettingsPanelTest : public testing::PanelFixture {
     return read.ok() ? read->get(key) : engine::Value();
   }
 
+  // Presses each check button twice, each time flipping its own setting only.
+  void flip_each_check(bool phone);
+
   SettingsSubmenu* panel_ = nullptr;
   engine::DirectionalLight3D* light_ = nullptr;
   engine::Node3D* clouds_ = nullptr;
@@ -139,7 +142,27 @@ TEST_F(SettingsPanelTest, VolumeAtZeroIsSilence) {
 }
 
 TEST_F(SettingsPanelTest, EachCheckButtonFlipsItsOwnSetting) {
+  for (const std::string platform : {"", "Android"}) {
+    SCOPED_TRACE(platform.empty() ? "desktop" : platform);
+    if (!platform.empty()) {
+      tree_.root()->remove_child(tree_.root()->get_node("universe")).reset();
+      for (const char* singleton : {"Global", "SoundPlayer"})
+        tree_.root()->remove_child(tree_.root()->get_node(singleton)).reset();
+      ASSERT_TRUE(open_world(platform));
+      panel_ = control<SettingsSubmenu>("Menu_mobile/SettingsSubmenu");
+      open_panel();
+    }
+    flip_each_check(!platform.empty());
+  }
+}
+
+void SettingsPanelTest::flip_each_check(bool phone) {
   for (const auto& [name, setting] : SettingsSubmenu::kChecks) {
+    // The vibration switch is a phone's only.
+    if (std::string(name) == "CheckButton6" && !phone) {
+      EXPECT_FALSE(check(name)->is_visible());
+      continue;
+    }
     const bool before = global()->setting_flag(setting);
     press(std::string("Menu_mobile/SettingsSubmenu/Layout/Checks/") + name);
     EXPECT_EQ(global()->setting_flag(setting), !before) << name;
