@@ -59,6 +59,13 @@ void add_template_row(engine::Node& column) {
 
 PuzzleList::PuzzleList(std::string name) : engine::PanelContainer(std::move(name)) {
   build();
+  // Whoever shows the list (the menu, the HUD) gets it built and refreshed.
+  visibility_changed.connect(
+      [this] {
+        if (is_visible())
+          prepare();
+      },
+      {}, lifetime());
 }
 
 PuzzleList* add_puzzle_list(engine::Node& layer) {
@@ -104,6 +111,13 @@ std::string PuzzleList::difficulty_word(const std::string& difficulty) {
 // ---- opening
 
 void PuzzleList::showList() {
+  if (is_visible())
+    prepare();
+  else
+    show();  // which prepares it
+}
+
+void PuzzleList::prepare() {
   if (!initialized) {
     initialized = true;
     read_level_files();
@@ -114,7 +128,6 @@ void PuzzleList::showList() {
   refresh_rows();
   if (auto* unlock = get_node_as<engine::Control>("Layout/Buttons/ButtonUnlock"))
     unlock->set_visible(unlock_offered());
-  show();
 }
 
 void PuzzleList::hideList() {

@@ -26,7 +26,7 @@ class PuzzleList : public engine::PanelContainer {
   std::map<std::int64_t, std::string> puzzles_difficulty;
   std::vector<std::int64_t> displayed;
 
-  // Builds the rows once, refreshes them and shows the panel.
+  // Builds the rows once, refreshes them and shows the panel (showing it by any other way refreshes it too).
   void showList();
   void hideList();
   // A row's button: starts level num at its start view.
@@ -39,6 +39,8 @@ class PuzzleList : public engine::PanelContainer {
 
  private:
   void build();
+  // Reads the level files and builds the rows the first time; refreshes times, rows and ButtonUnlock.
+  void prepare();
   void read_level_files();
   void add_missing_rows();
   void refresh_rows();

@@ -217,6 +217,13 @@ void SuperPuzzle::on_error_dialog_close() {
 
 Highscores::Highscores(std::string name) : engine::PanelContainer(std::move(name)) {
   build();
+  // Shown by the main menu, it shows the times as they stand.
+  visibility_changed.connect(
+      [this] {
+        if (is_visible())
+          display_highscores();
+      },
+      {}, lifetime());
 }
 
 Highscores* add_highscores(engine::Node& menu) {

@@ -130,7 +130,6 @@ TEST_P(PanelScreens, HighScores) {
   auto* panel = control<Highscores>("Menu_mobile/Highscores");
   ASSERT_NE(panel, nullptr);
   panel->show();
-  panel->display_highscores();
   check_screen(*panel, "high_scores");
 }
 

@@ -91,7 +91,7 @@ TEST_F(PuzzleListTest, ALevelFinishedAfterTheFirstOpeningShowsItsTimeAtTheNext) 
   EXPECT_EQ(cell(2, "Label4"), never);
   ASSERT_TRUE(global()->save_puzzle_best_time("2", 65'432).ok());
   list_->hideList();
-  list_->showList();
+  list_->show();  // shown by another panel's button: refreshed all the same
   EXPECT_EQ(cell(2, "Label4"), "00:01:05");
   EXPECT_EQ(cell(3, "Label4"), never);
   // A faster time replaces it at the next opening.

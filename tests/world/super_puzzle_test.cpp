@@ -172,8 +172,7 @@ TEST_F(SuperPuzzleTest, TheHighScorePanelShowsTheTopSixAndEveryLevelsBestTime) {
   // As the main menu's high-score button leaves it: in the menu panel, in the main menu's place.
   ui_->menu->show();
   control("Menu_mobile/MainMenu")->hide();
-  panel->show();
-  panel->display_highscores();
+  panel->show();  // showing it fills it
   const auto label = [&](const std::string& path) {
     const auto* l = panel->get_node_as<engine::Label>(path);
     return l ? l->text() : "<no " + path + ">";
