@@ -195,12 +195,19 @@ TEST_F(SettingsPanelTest, CloudsOffThenCancelShowsThemAgainAndOffThenSaveKeepsTh
   EXPECT_EQ(stored("clouds"), engine::Value(false));
 }
 
-TEST_F(SettingsPanelTest, TheTimerTurnedOffLeavesTheHudAtItsNextRefresh) {
+TEST_F(SettingsPanelTest, TheClockTurnedOffDuringAGameLeavesTheHudAtTheFirstRefreshAfterTheResume) {
   global()->set_progress("current", 3);
   ui_->resetTimer();
   ui_->start_counting();
+  tree_.run_ticks(70);
+  ASSERT_EQ(ui_->progress_text(), "Puzzle 3\n0% complete\n00:00:01");
+  // The menu is open over the paused game while the player turns the clock off.
+  ui_->pause_game();
   press("Menu_mobile/SettingsSubmenu/Layout/Checks/CheckButton4");
   EXPECT_FALSE(global()->showTimer());
+  tree_.run_ticks(70);
+  EXPECT_EQ(ui_->progress_text(), "Puzzle 3\n0% complete\n00:00:01");
+  ui_->resume_game();
   tree_.run_ticks(70);
   EXPECT_EQ(ui_->progress_text(), "Puzzle 3\n0% complete");
 }
