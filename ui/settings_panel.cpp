@@ -11,6 +11,7 @@
 #include "engine/ui/grid_container.h"
 #include "engine/ui/h_slider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/margin_container.h"
 #include "engine/ui/theme.h"
 #include "ui/panel_parts.h"
 #include "ui/ui.h"
@@ -20,7 +21,7 @@
 namespace drift {
 namespace {
 
-constexpr const char* kSliders = "Layout/Sliders/";
+constexpr const char* kSliders = "Layout/SliderMargin/Sliders/";
 constexpr const char* kChecksPath = "Layout/Checks/";
 
 engine::HSlider* add_slider(engine::Node& grid, const std::string& name, const std::string& caption,
@@ -52,7 +53,10 @@ void SettingsSubmenu::build() {
 
   // The scene's starting values are the defaults, so a fresh install moves no slider.
   const engine::Dictionary defaults = Global::default_settings();
-  auto* sliders = layout->make_child<engine::GridContainer>("Sliders");
+  // The slider captions line up with the check buttons' texts, which sit inside a button's padding.
+  auto* margin = layout->make_child<engine::MarginContainer>("SliderMargin");
+  margin->set_margins(engine::default_theme().button_padding.x, 0, 0, 0);
+  auto* sliders = margin->make_child<engine::GridContainer>("Sliders");
   sliders->set_columns(2);
   sliders->set_separation(28, 14);
   add_slider(*sliders, "VolumeSlider", "Volume", 0.0, 1.0, 0.05, defaults.find("volume")->as_real())

@@ -98,6 +98,9 @@ void SuperPuzzle::build() {
   // A pop-up of its own: the ads may answer after the panel has gone.
   auto* dialog = make_child<engine::PanelContainer>("AddErrorDialog");
   dialog->set_top_level(true);
+  // Opaque, with the accent's border: nothing of the panel below reads through it.
+  dialog->style().color = engine::default_theme().panel.with_alpha(1.0f);
+  dialog->style().border_color = engine::default_theme().accent;
   dialog->set_custom_minimum_size({560, 0});
   dialog->set_anchors_and_offsets_preset(engine::LayoutPreset::Center);
   dialog->set_grow_direction(engine::GrowDirection::Both, engine::GrowDirection::Both);

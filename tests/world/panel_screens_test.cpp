@@ -122,6 +122,15 @@ TEST_P(PanelScreens, SuperPuzzleResult) {
   check_screen(*panel, "super_puzzle_result");
 }
 
+TEST_P(PanelScreens, NoAdDialog) {
+  ui_->menu->hide();
+  auto* panel = control<SuperPuzzle>("SuperPuzzle");
+  ASSERT_NE(panel, nullptr);
+  panel->showLocked();
+  press("SuperPuzzle/Layout/Buttons/ButtonAdd");
+  check_screen(*control("SuperPuzzle/AddErrorDialog"), "no_ad_dialog");
+}
+
 TEST_P(PanelScreens, HighScores) {
   global()->super_best_times.push_back(engine::Value(std::int64_t{250'000}));
   global()->best_times.set("1", engine::Value(std::int64_t{42'000}));

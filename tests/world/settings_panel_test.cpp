@@ -40,7 +40,7 @@ class SettingsPanelTest : public testing::PanelFixture {
     panel_->show();
   }
   engine::HSlider* slider(const char* name) const {
-    return panel_->get_node_as<engine::HSlider>(std::string("Layout/Sliders/") + name);
+    return panel_->get_node_as<engine::HSlider>(std::string("Layout/SliderMargin/Sliders/") + name);
   }
   engine::CheckButton* check(const char* name) const {
     return panel_->get_node_as<engine::CheckButton>(std::string("Layout/Checks/") + name);
