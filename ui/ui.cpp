@@ -14,8 +14,12 @@
 #include "ui/hud.h"
 #include "ui/main_menu.h"
 #include "ui/phone_controls.h"
+#include "ui/puzzle_list.h"
+#include "ui/settings_panel.h"
 #include "ui/small_panels.h"
 #include "ui/start_finish_panel.h"
+#include "ui/super_puzzle_panel.h"
+#include "ui/tutorial.h"
 #include "universe/global.h"
 #include "universe/universe.h"
 
@@ -51,15 +55,14 @@ void UI::build() {
     add_hidden(*this, hint)->set_mouse_filter(engine::MouseFilter::Ignore);
   if (engine::is_touchscreen_available())
     add_phone_controls(*this);
-  auto* tutorial = make_child<engine::Control>("Tutorial");
-  tutorial->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-  tutorial->set_mouse_filter(engine::MouseFilter::Ignore);
-  for (const char* hint : {"Label1_mobile", "Label1_desktop", "Label3_mobile"})
-    tutorial->make_child<engine::Label>(hint)->hide();
+  add_control_hints(*this);
+  add_tutorial(*this);
   build_start_finish_panel(*this);
-  add_hidden(*this, "PuzzleList");
-  add_hidden(*this, "SuperPuzzle");
+  add_puzzle_list(*this);
+  add_super_puzzle_panel(*this);
   menu = build_main_menu(*this);
+  add_settings_panel(*menu);
+  add_highscores(*menu);
   build_small_panels(*this);
 }
 
@@ -166,15 +169,6 @@ void UI::show_menu() {
 void UI::hide_menu() {
   if (menu)
     menu->hide();
-}
-
-void UI::displayJoystickTutorial(bool display) {
-  const Global* g = global();
-  const bool mobile = g && g->is_mobile;
-  if (auto* hint = get_node_as<engine::Control>("Tutorial/Label1_mobile"))
-    hint->set_visible(display && mobile);
-  if (auto* hint = get_node_as<engine::Control>("Tutorial/Label1_desktop"))
-    hint->set_visible(display && !mobile);
 }
 
 void UI::updateDifficultyAndDesc(std::int64_t difficulty, const std::string& description) {
