@@ -1,6 +1,7 @@
 #include "ui/ui.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "engine/core/print.h"
@@ -40,6 +41,29 @@ engine::Control* add_hidden(engine::Node& parent, const std::string& name) {
   return control;
 }
 
+// The settings and the high scores are taller than the main menu and reach the phones' menu
+// toggle in the top corner; they are closed by their own buttons, so the toggle steps aside
+// while one is on the screen (it and the menu around it shown) and comes back as it was.
+void step_aside_menu_toggle(engine::Control& layer, engine::Control& menu, engine::Control& panel) {
+  auto stepped_aside = std::make_shared<bool>(false);
+  const auto update = [&layer, &panel, stepped_aside] {
+    auto* toggle = layer.get_node_as<engine::Control>("MenuContainer");
+    if (!toggle)
+      return;
+    if (panel.is_visible_in_tree()) {
+      if (toggle->is_visible()) {
+        *stepped_aside = true;
+        toggle->hide();
+      }
+    } else if (*stepped_aside) {
+      *stepped_aside = false;
+      toggle->show();
+    }
+  };
+  panel.visibility_changed.connect(update, {}, panel.lifetime());
+  menu.visibility_changed.connect(update, {}, panel.lifetime());
+}
+
 }  // namespace
 
 UI::UI(std::string name) : engine::Control(std::move(name)) {
@@ -61,8 +85,8 @@ void UI::build() {
   add_puzzle_list(*this);
   add_super_puzzle_panel(*this);
   menu = build_main_menu(*this);
-  add_settings_panel(*menu);
-  add_highscores(*menu);
+  step_aside_menu_toggle(*this, *menu, *add_settings_panel(*menu));
+  step_aside_menu_toggle(*this, *menu, *add_highscores(*menu));
   build_small_panels(*this);
 }
 

@@ -166,6 +166,25 @@ TEST_F(MenuPanelsTest, SettingsOpenedFromTheMenuAndCancelledKeepTheSavedSettings
   EXPECT_EQ(dynamic_cast<engine::CheckButton*>(control(check))->button_pressed(), timer);
 }
 
+// The two panels are taller than the main menu and would reach the phone's menu toggle.
+TEST_F(MenuPanelsTest, OnAPhoneTheMenuToggleStepsAsideWhileTheSettingsOrTheHighScoresAreOpen) {
+  open("Android");
+  ASSERT_TRUE(shows("MenuButton"));
+  struct Case {
+    const char* open;
+    const char* close;
+  };
+  for (const Case& c : {Case{"ButtonSettings", "Menu_mobile/SettingsSubmenu/Layout/Buttons/CancelButton"},
+                        Case{"ButtonHighScores", "Menu_mobile/Highscores/Layout/ButtonBack"}}) {
+    SCOPED_TRACE(c.open);
+    click(c.open);
+    EXPECT_FALSE(shows("MenuButton"));
+    click(c.close);
+    EXPECT_TRUE(shows("MainMenu"));
+    EXPECT_TRUE(shows("MenuButton"));
+  }
+}
+
 TEST_F(MenuPanelsTest, LevelOnesStartShowsItsHintWithTheControlHintsAndTheMenuTakesItAwayUntilResume) {
   open();
   click("ButtonPlay");
