@@ -10,4 +10,12 @@ void init_adds(engine::Node& /*asking*/) {}
 
 void displayRewarderForMinipuzzleUnlock(engine::Node& /*asking*/) {}
 
+bool rewarded_just_displayed(const engine::Node& /*asking*/) {
+  return false;
+}
+
+bool displayRewarder(const engine::Node& /*asking*/) {
+  return false;
+}
+
 }  // namespace drift::ads

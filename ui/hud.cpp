@@ -9,7 +9,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
+#include "ui/puzzle_list.h"
 #include "ui/start_finish_panel.h"
+#include "ui/super_puzzle_panel.h"
 #include "ui/ui.h"
 #include "universe/global.h"
 #include "universe/sound_player.h"
@@ -67,13 +69,13 @@ void build_hud(UI& layer) {
   puzzles->set_grow_direction(engine::GrowDirection::Begin, engine::GrowDirection::End);
   puzzles->pressed.connect(
       [&layer] {
-        engine::Control* list = layer.control("PuzzleList");
+        auto* list = layer.get_node_as<PuzzleList>("PuzzleList");
         if (list && list->is_visible()) {
-          list->hide();
+          list->hideList();
           layer.resume_game();
         } else {
           if (list)
-            list->show();
+            list->showList();
           if (engine::Control* selector = layer.control("MiniPuzzleSelector"))
             selector->hide();
           layer.pause_game();
@@ -178,9 +180,9 @@ void UI::update_progress() {
 void UI::show_finished_dialog() {
   const Universe* world = universe();
   if (world && world->super_puzzle_active) {
-    // The super puzzle's own panel takes the finish (its unlocked view).
-    if (engine::Control* panel = control("SuperPuzzle"))
-      panel->show();
+    // The super puzzle's own panel takes the finish: it records the time and shows the grid.
+    if (auto* panel = get_node_as<SuperPuzzle>("SuperPuzzle"))
+      panel->showUnlocked(true);
     return;
   }
   if (PuzzleStartFinished* panel = start_finish_panel()) {
@@ -239,21 +241,26 @@ void UI::pause_game() {
   if (SoundPlayer* player = sounds(*this))
     player->pause_all();
   set_disabled(*this, "MenuButton", true);
+  if (Global* g = global())
+    g->hide_tutorial();
 }
 
 void UI::resume_game() {
   in_focus = true;
-  if (!pause_start)
-    return;
-  paused_time += now_msec(*this) - *pause_start;
-  // The span is in paused_time now; a later resume without a pause adds nothing.
-  pause_start.reset();
-  if (engine::SceneTree* t = tree())
-    t->set_paused(false);
-  engine::print_parts("paused time: ", paused_time);
-  if (SoundPlayer* player = sounds(*this))
-    player->unpause_all();
-  set_disabled(*this, "MenuButton", false);
+  if (pause_start) {
+    paused_time += now_msec(*this) - *pause_start;
+    // The span is in paused_time now; a later resume without a pause adds nothing.
+    pause_start.reset();
+    if (engine::SceneTree* t = tree())
+      t->set_paused(false);
+    engine::print_parts("paused time: ", paused_time);
+    if (SoundPlayer* player = sounds(*this))
+      player->unpause_all();
+    set_disabled(*this, "MenuButton", false);
+  }
+  // Every resume, paused or not, brings level 1's or 24's tutorial back.
+  if (Global* g = global())
+    g->show_tutorial();
 }
 
 void UI::on_focus_changed(bool focused) {

@@ -10,6 +10,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/theme.h"
 #include "ui/ads_link.h"
+#include "ui/puzzle_list.h"
+#include "ui/super_puzzle_panel.h"
 #include "ui/ui.h"
 #include "universe/global.h"
 #include "universe/universe.h"
@@ -162,13 +164,13 @@ void MainMenu::open_list() {
     return;
   ui->play_button_click();
   ui->hide_menu();
-  engine::Control* list = ui->control("PuzzleList");
+  auto* list = ui->get_node_as<PuzzleList>("PuzzleList");
   if (list && list->is_visible()) {
-    list->hide();
+    list->hideList();
     ui->resume_game();
   } else {
     if (list)
-      list->show();
+      list->showList();
     set_shown(*ui, "PuzzleStartFinished", false);
   }
 }
@@ -180,12 +182,20 @@ void MainMenu::open_super_puzzle() {
   ui->play_button_click();
   ui->hide_menu();
   Global* g = ui->global();
-  if (g && g->is_mobile && !g->superpuzzle() && !ads::rewarded_available(*this)) {
+  auto* panel = ui->get_node_as<SuperPuzzle>("SuperPuzzle");
+  if (!panel)
+    return;
+  if (g && g->is_mobile && !g->superpuzzle()) {
+    if (ads::rewarded_available(*this)) {
+      // A phone unlocks the super puzzle by watching a rewarded ad.
+      panel->showLocked();
+      return;
+    }
     // No ad to watch for it: the super puzzle is unlocked for good, for free.
     g->settings.set("superpuzzle", true);
     (void)g->save_settings();
   }
-  set_shown(*ui, "SuperPuzzle", true);
+  panel->showUnlocked(false);
 }
 
 void MainMenu::open_settings() {
@@ -204,7 +214,10 @@ void MainMenu::open_high_scores() {
     return;
   ui->play_button_click();
   hide();
-  set_shown(*ui, "Highscores", true);
+  if (auto* scores = ui->get_node_as<Highscores>("Menu_mobile/Highscores")) {
+    scores->show();
+    scores->display_highscores();
+  }
   engine::print("highscores button pressed");
 }
 
@@ -243,13 +256,6 @@ engine::Control* build_main_menu(UI& layer) {
   menu->hide();
   auto* main_menu = menu->make_child<MainMenu>();
   menu->visibility_changed.connect([main_menu] { main_menu->refresh(); }, {}, main_menu->lifetime());
-  // The settings and the high scores take the main menu's place inside the menu panel.
-  for (const char* panel : {"SettingsSubmenu", "Highscores"}) {
-    auto* c = menu->make_child<engine::Control>(panel);
-    c->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-    c->set_mouse_filter(engine::MouseFilter::Ignore);
-    c->hide();
-  }
   return menu;
 }
 

@@ -186,11 +186,8 @@ void PuzzleStartFinished::on_start_pressed() {
   ui->resume_game();
   if (g && g->progress("current") == 1) {
     // The level-1 hint: how to pick and move the first piece.
-    if (engine::Control* tutorial = ui->control("Tutorial"))
-      tutorial->show();
+    ui->displayTutorial();
     ui->displayJoystickTutorial(true);
-    if (Universe* world = universe())
-      world->tutorial_label = 1;
   }
   if (auto* menu_button = dynamic_cast<engine::Button*>(ui->control("MenuButton")))
     menu_button->set_disabled(false);

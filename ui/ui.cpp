@@ -1,6 +1,7 @@
 #include "ui/ui.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "engine/core/print.h"
@@ -14,8 +15,12 @@
 #include "ui/hud.h"
 #include "ui/main_menu.h"
 #include "ui/phone_controls.h"
+#include "ui/puzzle_list.h"
+#include "ui/settings_panel.h"
 #include "ui/small_panels.h"
 #include "ui/start_finish_panel.h"
+#include "ui/super_puzzle_panel.h"
+#include "ui/tutorial.h"
 #include "universe/global.h"
 #include "universe/universe.h"
 
@@ -36,6 +41,29 @@ engine::Control* add_hidden(engine::Node& parent, const std::string& name) {
   return control;
 }
 
+// The settings and the high scores are taller than the main menu and reach the phones' menu
+// toggle in the top corner; they are closed by their own buttons, so the toggle steps aside
+// while one is on the screen (it and the menu around it shown) and comes back as it was.
+void step_aside_menu_toggle(engine::Control& layer, engine::Control& menu, engine::Control& panel) {
+  auto stepped_aside = std::make_shared<bool>(false);
+  const auto update = [&layer, &panel, stepped_aside] {
+    auto* toggle = layer.get_node_as<engine::Control>("MenuContainer");
+    if (!toggle)
+      return;
+    if (panel.is_visible_in_tree()) {
+      if (toggle->is_visible()) {
+        *stepped_aside = true;
+        toggle->hide();
+      }
+    } else if (*stepped_aside) {
+      *stepped_aside = false;
+      toggle->show();
+    }
+  };
+  panel.visibility_changed.connect(update, {}, panel.lifetime());
+  menu.visibility_changed.connect(update, {}, panel.lifetime());
+}
+
 }  // namespace
 
 UI::UI(std::string name) : engine::Control(std::move(name)) {
@@ -51,15 +79,14 @@ void UI::build() {
     add_hidden(*this, hint)->set_mouse_filter(engine::MouseFilter::Ignore);
   if (engine::is_touchscreen_available())
     add_phone_controls(*this);
-  auto* tutorial = make_child<engine::Control>("Tutorial");
-  tutorial->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-  tutorial->set_mouse_filter(engine::MouseFilter::Ignore);
-  for (const char* hint : {"Label1_mobile", "Label1_desktop", "Label3_mobile"})
-    tutorial->make_child<engine::Label>(hint)->hide();
+  add_control_hints(*this);
+  add_tutorial(*this);
   build_start_finish_panel(*this);
-  add_hidden(*this, "PuzzleList");
-  add_hidden(*this, "SuperPuzzle");
+  add_puzzle_list(*this);
+  add_super_puzzle_panel(*this);
   menu = build_main_menu(*this);
+  step_aside_menu_toggle(*this, *menu, *add_settings_panel(*menu));
+  step_aside_menu_toggle(*this, *menu, *add_highscores(*menu));
   build_small_panels(*this);
 }
 
@@ -166,15 +193,6 @@ void UI::show_menu() {
 void UI::hide_menu() {
   if (menu)
     menu->hide();
-}
-
-void UI::displayJoystickTutorial(bool display) {
-  const Global* g = global();
-  const bool mobile = g && g->is_mobile;
-  if (auto* hint = get_node_as<engine::Control>("Tutorial/Label1_mobile"))
-    hint->set_visible(display && mobile);
-  if (auto* hint = get_node_as<engine::Control>("Tutorial/Label1_desktop"))
-    hint->set_visible(display && !mobile);
 }
 
 void UI::updateDifficultyAndDesc(std::int64_t difficulty, const std::string& description) {

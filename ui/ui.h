@@ -8,6 +8,10 @@
 //   main_menu.cpp           Menu_mobile and its MainMenu
 //   small_panels.cpp        QuitDialog, About, Help, MinipuzzleUnlock, MiniPuzzleSelector,
 //                           LoadingPanel, AdmobDebugLabel
+//   puzzle_list.cpp         PuzzleList
+//   super_puzzle_panel.cpp  SuperPuzzle and Highscores
+//   settings_panel.cpp      SettingsSubmenu
+//   tutorial.cpp            Tutorial's callouts and the control hints beside the controls
 // Needs engine/ui and universe/.
 #pragma once
 
@@ -72,12 +76,19 @@ class UI : public engine::Control {
   // Whether the debug lines of AdmobDebugLabel show (the --debug-overlay option); off by default.
   static void set_debug_overlay(bool on);
   static bool debug_overlay();
-  // The control hints of the joystick and keys (shown on level 1 only).
-  void displayJoystickTutorial(bool display);
   // The start panel's level text.
   void updateDifficultyAndDesc(std::int64_t difficulty, const std::string& description);
   std::int64_t start_panel_difficulty = 0;
   std::string start_panel_description;
+
+  // ---- tutorial and control hints (ui/tutorial.cpp)
+  // Level 1's first hint, for the platform in use.
+  void displayTutorial();
+  // Level 24's hint, once per load of level 24.
+  void displayTutorial_level24();
+  void hideTutorial_level24();
+  // The control hints: filled on level 1, emptied everywhere else.
+  void displayJoystickTutorial(bool display);
 
   // The HUD text as it stands.
   std::string progress_text() const;

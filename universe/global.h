@@ -102,6 +102,10 @@ class Global : public engine::Node {
   void reload_universe();
   void reload_done();
 
+  // ---- tutorial: off the screen while paused, back on resume, on levels 1 and 24 (ui/tutorial.cpp)
+  void hide_tutorial();
+  void show_tutorial();
+
   // ---- services
   void play_button_click();
   // Adds a line to the on-screen debug overlay (the last twelve lines) and prints the overlay.

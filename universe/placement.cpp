@@ -44,11 +44,6 @@ double triple_angle(engine::Vec3 r, engine::Vec3 q) {
   return std::atan2(glm::length(glm::cross(r, q)), glm::dot(r, q));
 }
 
-void set_hint_visible(UI& layer, const char* path, bool on) {
-  if (auto* control = layer.get_node_as<engine::Control>(path))
-    control->set_visible(on);
-}
-
 }  // namespace
 
 // ---- the test
@@ -330,27 +325,14 @@ void Continent::follow_after_placement() {
 
 void Continent::show_level24_hint() {
   Universe* world = universe();
-  UI* layer = world ? world->ui() : nullptr;
-  if (!layer || layer->tutorial_24_active)
-    return;
-  engine::print("Showing level 24 tutorial");
-  layer->tutorial_24_active = true;
-  set_hint_visible(*layer, "Tutorial", true);
-  set_hint_visible(*layer, "Tutorial/Label1_mobile", false);
-  set_hint_visible(*layer, "Tutorial/Label1_desktop", false);
-  set_hint_visible(*layer, "Tutorial/Label3_mobile", false);
-  const Global* g = world->global();
-  set_hint_visible(*layer, g && g->is_mobile ? "Tutorial/Label4_mobile" : "Tutorial/Label4_desktop", true);
+  if (UI* layer = world ? world->ui() : nullptr)
+    layer->displayTutorial_level24();
 }
 
 void Continent::hide_level24_hint() {
   Universe* world = universe();
-  UI* layer = world ? world->ui() : nullptr;
-  if (!layer)
-    return;
-  engine::print("Hiding level 24 tutorial");
-  const Global* g = world->global();
-  set_hint_visible(*layer, g && g->is_mobile ? "Tutorial/Label4_mobile" : "Tutorial/Label4_desktop", false);
+  if (UI* layer = world ? world->ui() : nullptr)
+    layer->hideTutorial_level24();
 }
 
 }  // namespace drift

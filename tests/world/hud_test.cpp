@@ -199,6 +199,18 @@ TEST_F(HudPlayTest, TheSuperPuzzleShowsItsOwnFirstLineAndFinishesInItsOwnPanel) 
   run_seconds(1.6);
   EXPECT_TRUE(shows("SuperPuzzle"));
   EXPECT_FALSE(shows("PuzzleStartFinished"));
+  // Its result view: the time recorded and ranked in the grid, the start button offers another go.
+  ASSERT_TRUE(ui_->elapsed_time.has_value());
+  ASSERT_EQ(global()->super_best_times.size(), 1u);
+  EXPECT_EQ(global()->super_best_times.front().as_int(), *ui_->elapsed_time);
+  const auto text = [this](const char* path) {
+    const auto* label = dynamic_cast<const engine::Label*>(control(path));
+    return label ? label->text() : "<no label>";
+  };
+  EXPECT_EQ(text("SuperPuzzle/Layout/HighscoreTable/GridContainer/Label_1_2"),
+            Global::format_time(*ui_->elapsed_time));
+  EXPECT_EQ(text("SuperPuzzle/Layout/Subtitle").substr(0, 10), "Well done!");
+  EXPECT_EQ(button("SuperPuzzle/Layout/Buttons/ButtonStart")->text(), "Try again");
 }
 
 TEST_F(HudPlayTest, TheListOpenedFromTheHudThenAFocusLossCountsThePausedSpanOnce) {

@@ -11,6 +11,7 @@
 #include "engine/core/timer.h"
 #include "engine/scene/camera_3d.h"
 #include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "tests/support/near.h"
 #include "tests/support/world_fixture.h"
 #include "universe/marker.h"
@@ -60,7 +61,7 @@ TEST_F(SelectionTest, TheFirstSelectionStartsTheClockAndAGhostMarkerLeavesClockA
   tree_.run_ticks(30);
   const auto started = ui->start_time;
 
-  // A rigid piece: its turn queue and detach mode cleared, the desktop controls and level 1's hint shown.
+  // A rigid piece: its turn queue and detach mode cleared, the desktop controls with level 1's hints shown.
   Continent* africa = world->piece("africa");
   ASSERT_NE(africa, nullptr);
   africa->rotation_queue = {1, 1, 0};
@@ -72,7 +73,9 @@ TEST_F(SelectionTest, TheFirstSelectionStartsTheClockAndAGhostMarkerLeavesClockA
   EXPECT_TRUE(shown("WASDContainer"));
   EXPECT_TRUE(shown("MousewheelContainer"));
   EXPECT_FALSE(shown("JoystickContainer"));
-  EXPECT_TRUE(shown("Tutorial/Label1_desktop"));
+  const auto* hint = ui->get_node_as<engine::Label>("WASDContainer/GridContainer/LabelTop");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->text(), "Move continent");
 
   world->createContinentMarkers();
   auto* marker = world->get_node_as<Marker>("cuba_marker");
