@@ -45,6 +45,11 @@ constexpr double kDropHeight = 0.02;
 // Paired pieces start this far apart (radians): their faces are radial, so
 // pieces that overlapped would wedge against each other like an arch.
 constexpr double kPairGap = 0.0025;
+// The awake scene variants push every piece sideways this hard (units a
+// second squared) and twist it about its radius this hard (radians a second
+// squared, per unit of mass) on top of the pull toward the centre.
+constexpr double kAwakePush = 1.0;
+constexpr double kAwakeTwist = 0.5;
 
 // A piece that pulls itself toward the globe's centre each tick.
 class PulledPiece : public engine::RigidBody3D {
@@ -181,7 +186,9 @@ BENCHMARK(BM_PhysicsTick)->Arg(22)->Arg(49)->Unit(benchmark::kMicrosecond);
 // contacts and pulled toward the centre each tick, measured twice in one run:
 // with the globe's sphere contact (fast) and with Bullet's general convex
 // path for every pair (general). Ticks per second and the multiple of real
-// time (60 ticks a second) are reported too.
+// time (60 ticks a second) are reported too. Each is measured resting (the
+// pieces fall asleep during the warm-up) and awake (every piece pushed a
+// little sideways and twisted each tick, as while a player moves them).
 void collect_bodies(engine::Node& node, std::vector<engine::RigidBody3D*>& out) {
   if (auto* body = dynamic_cast<engine::RigidBody3D*>(&node)) {
     out.push_back(body);
@@ -354,10 +361,28 @@ void run_scene_ticks(benchmark::State& state, const char* (*load)(SceneWorld&)) 
       hulls += dynamic_cast<engine::CollisionShape3D*>(child) != nullptr;
     }
   }
-  const auto pull = [&bodies] {
+  const bool awake = state.range(1) != 0;
+  int tick = 0;
+  const auto pull = [&bodies, &tick, awake] {
+    constexpr double dt = engine::SceneTree::kPhysicsDelta;
     for (engine::RigidBody3D* body : bodies) {
-      body->apply_central_impulse(-body->global_position() * body->mass() * engine::SceneTree::kPhysicsDelta);
+      const Vec3 position = body->global_position();
+      body->apply_central_impulse(-position * body->mass() * dt);
+      if (!awake) {
+        continue;
+      }
+      // A small sideways push that turns about the radius over four seconds,
+      // and a twist about the radius that changes sign every tick: the piece
+      // stays awake and moves a little, going nowhere on average.
+      const Vec3 up = glm::normalize(position);
+      const Vec3 east = glm::normalize(glm::cross(Vec3(0, 1, 0.3), up));
+      const Vec3 north = glm::cross(up, east);
+      const double turn = 2.0 * M_PI * tick / 240.0;
+      body->apply_central_impulse((std::cos(turn) * east + std::sin(turn) * north) * kAwakePush *
+                                  body->mass() * dt);
+      body->apply_torque_impulse(up * (tick % 2 == 0 ? kAwakeTwist : -kAwakeTwist) * body->mass() * dt);
     }
+    ++tick;
   };
   for (int i = 0; i < kWarmUpTicks; ++i) {
     pull();
@@ -377,18 +402,24 @@ void run_scene_ticks(benchmark::State& state, const char* (*load)(SceneWorld&)) 
   state.counters["reported_contacts"] = static_cast<double>(touching);
   state.counters["ticks_per_second"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
   state.counters["x_real_time"] = benchmark::Counter(ticks / 60.0, benchmark::Counter::kIsRate);
-  state.SetLabel(state.range(0) != 0 ? "fast" : "general");
+  state.SetLabel(std::string(state.range(0) != 0 ? "fast" : "general") + (awake ? ", awake" : ", resting"));
 }
 
 void BM_PhysicsTickWorldScene(benchmark::State& state) {
   run_scene_ticks(state, load_world_scene);
 }
-BENCHMARK(BM_PhysicsTickWorldScene)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsTickWorldScene)
+    ->ArgNames({"fast", "awake"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsTickSuperPuzzle(benchmark::State& state) {
   run_scene_ticks(state, load_super_puzzle);
 }
-BENCHMARK(BM_PhysicsTickSuperPuzzle)->ArgName("fast")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsTickSuperPuzzle)
+    ->ArgNames({"fast", "awake"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace drift_bench

@@ -55,7 +55,9 @@ bool inside(const CompoundHulls& hulls, const CompoundHulls::Hull& hull, const b
   const btScalar* pz = hulls.plane_z.data();
   const btScalar* pw = hulls.plane_w.data();
   const btScalar x = p.x(), y = p.y(), z = p.z();
-  // Four running maxima keep the loop from waiting on one.
+  // Four running maxima keep the loop from waiting on one; a point found
+  // outside after a group of four needs no more planes (most tries of an
+  // edge fail early).
   std::array<btScalar, 4> most{-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
   int f = hull.first_plane;
   for (; f + 4 <= hull.end_plane; f += 4) {
@@ -63,6 +65,8 @@ bool inside(const CompoundHulls& hulls, const CompoundHulls::Hull& hull, const b
       const btScalar out = px[f + k] * x + py[f + k] * y + pz[f + k] * z - pw[f + k];
       most[static_cast<std::size_t>(k)] = btMax(most[static_cast<std::size_t>(k)], out);
     }
+    if (btMax(btMax(most[0], most[1]), btMax(most[2], most[3])) > tolerance)
+      return false;
   }
   for (; f < hull.end_plane; ++f)
     most[0] = btMax(most[0], px[f] * x + py[f] * y + pz[f] * z - pw[f]);
