@@ -109,6 +109,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", read.error().message().c_str());
       return kUsageError;
     }
+    // The autoplayer plays alone: a script beside it only takes pictures of the game.
+    for (const drift::ScriptStep& step : read->steps) {
+      using Kind = drift::ScriptStep::Kind;
+      if (options.autoplay && step.kind != Kind::Screenshot && step.kind != Kind::Quit) {
+        std::fprintf(stderr,
+                     "script:%d: the autoplayer plays alone; beside it a script only takes screenshots\n",
+                     step.line);
+        return kUsageError;
+      }
+    }
     script.emplace(std::move(*read), !options.headless);
   }
   std::optional<drift::Autoplayer> autoplayer;

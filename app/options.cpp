@@ -213,8 +213,6 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     parsed.error = "--level starts a puzzle in the game's world; leave out --smoke";
   } else if (parsed.options.autoplay && !parsed.options.level) {
     parsed.error = "--autoplay plays a puzzle; give it --level N or --level super";
-  } else if (parsed.options.autoplay && !parsed.options.script.empty()) {
-    parsed.error = "--autoplay plays alone; leave out --script";
   }
   return parsed;
 }

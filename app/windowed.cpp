@@ -64,11 +64,12 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
     // A frame that stalled (a drag of the window, a debugger) counts as a short one.
     const double delta = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
     last = now;
-    if (script) {
-      script->begin_frame(tree, delta);
-    }
-    // The autoplayer decides before every physics tick, as it does headless: one tick a frame.
+    // The autoplayer decides before every physics tick, as it does headless: one tick a frame
+    // (and a script's screenshots beside it keep to that game time).
     const double step = autoplayer ? engine::SceneTree::kPhysicsDelta : delta;
+    if (script) {
+      script->begin_frame(tree, step);
+    }
     if (autoplayer) {
       autoplayer->begin_frame(tree, step);
     }

@@ -50,6 +50,17 @@ TEST(Binary, UsageErrorsExitTwoWithOneLine) {
   }
 }
 
+TEST(Binary, AScriptBesideTheAutoplayerOnlyTakesScreenshots) {
+  const fs::path dir = fs::temp_directory_path() / ("drift-binary-" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "steps.txt") << "at 1 screenshot a.png\n# a player's own hands\nat 2 click 10 10\n";
+  const GameRun run = run_game("--headless --autoplay --level 1 --user-dir " + (dir / "user").string() +
+                               " --script " + (dir / "steps.txt").string());
+  fs::remove_all(dir);
+  EXPECT_EQ(run.exit_code, 2) << run.out;
+  EXPECT_EQ(run.out, "script:3: the autoplayer plays alone; beside it a script only takes screenshots\n");
+}
+
 TEST(Binary, AStartLevelOutsideTheGamesLevelsSaysWhichThereAre) {
   const GameRun run = run_game("--headless --level 31");
   EXPECT_EQ(run.exit_code, 2);

@@ -72,9 +72,7 @@ TEST(Options, BadLinesSayWhyInOneLine) {
         Case{{"--edit-puzzle", "0"}, "--edit-puzzle takes a level number (1 or more), not '0'"},
         Case{{"--edit-puzzle", "2.5"}, "--edit-puzzle takes a level number (1 or more), not '2.5'"},
         Case{{"--edit-puzzle", "3", "--smoke"}, "--edit-puzzle edits the game's world; leave out --smoke"},
-        Case{{"--autoplay"}, "--autoplay plays a puzzle; give it --level N or --level super"},
-        Case{{"--autoplay", "--level", "2", "--script", "a.txt"},
-             "--autoplay plays alone; leave out --script"}}) {
+        Case{{"--autoplay"}, "--autoplay plays a puzzle; give it --level N or --level super"}}) {
     const ParsedOptions p = parse_options(c.args);
     EXPECT_EQ(p.error, c.reason);
     EXPECT_EQ(p.error.find('\n'), std::string::npos);
