@@ -84,6 +84,10 @@ void Monetization::connect_events() {
       [this] {
         engine::print("Interstial closed");
         interstitial_available = false;
+        if (std::exchange(paused_for_interstitial_, false)) {
+          if (UI* layer = ui())
+            layer->resume_game();
+        }
       },
       {}, life);
   p.rewarded_loaded.connect([this] { on_rewarded_loaded(); }, {}, life);
@@ -196,6 +200,9 @@ void Monetization::init_adds() {
 }
 
 void Monetization::display_adds() {
+  // The puzzle stands still behind the ad, as a phone's game does when an ad takes the screen.
+  if (interstitial_available)
+    paused_for_interstitial_ = pause_behind_ad();
   plugin_->show_interstitial();
   if (Global* g = global())
     g->debug("Interstitial displayed");
@@ -218,7 +225,17 @@ void Monetization::show_rewarded(int type) {
     return;
   }
   rewarded_available = false;
+  // The grant resumes the game when the ad closes.
+  pause_behind_ad();
   plugin_->show_rewarded();
+}
+
+bool Monetization::pause_behind_ad() {
+  UI* layer = ui();
+  if (!layer || !tree() || tree()->paused())
+    return false;
+  layer->pause_game();
+  return true;
 }
 
 void Monetization::show_error_dialog(int type) {

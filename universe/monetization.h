@@ -66,6 +66,8 @@ class Monetization : public engine::Node {
   // The grant, when the rewarded ad closes.
   void on_rewarded_closed();
   void show_error_dialog(int type);
+  // Pauses a running game for an ad; false when it was paused already (or there is no world).
+  bool pause_behind_ad();
   // The one-shot timer of that name, made on first use.
   engine::Timer& one_shot_timer(const std::string& name, void (Monetization::*on_timeout)());
   Global* global() const;
@@ -73,6 +75,7 @@ class Monetization : public engine::Node {
 
   AdsPlugin* plugin_ = nullptr;
   bool enabled_ = false;
+  bool paused_for_interstitial_ = false;
 };
 
 }  // namespace drift

@@ -146,6 +146,7 @@ TEST_F(AdsTest, TheInterstitialBetweenPuzzlesComesFromLevelThreeOnHalfASecondLat
     ASSERT_EQ(progress("current"), c.finished + 1);
     run_seconds(0.3);
     EXPECT_EQ(plugin_->showing(), Showing::Nothing) << c.finished;
+    const bool was_paused = tree_.paused();
     run_seconds(0.4);
     EXPECT_EQ(plugin_->showing(), c.shown ? Showing::Interstitial : Showing::Nothing) << c.finished;
     if (!c.shown)
@@ -154,7 +155,10 @@ TEST_F(AdsTest, TheInterstitialBetweenPuzzlesComesFromLevelThreeOnHalfASecondLat
     EXPECT_TRUE(debug_said("Interstitial displayed"));
     // Still set while on screen; cleared when it closes, and loaded again at the next reload.
     EXPECT_TRUE(ads_->interstitial_available);
+    // The puzzle waits behind the ad, and goes on as it was when the ad closes.
+    EXPECT_TRUE(tree_.paused());
     close_ad();
+    EXPECT_EQ(tree_.paused(), was_paused);
     EXPECT_EQ(lines_with("Interstial closed").size(), 1u);
     console_.clear();
     EXPECT_FALSE(ads_->interstitial_available);
