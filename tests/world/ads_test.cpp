@@ -249,6 +249,23 @@ TEST_F(AdsTest, TheNextBlockIsGrantedOnlyForARewardedAdWatchedToTheEnd) {
   }
 }
 
+TEST_F(AdsTest, AGrantAskedForFromAnEarlierLevelGoesOnToTheFirstLevelOfTheNewBlock) {
+  open("Android");
+  until_loaded();
+  // The puzzle list offers the unlock with level 4 chosen last and level 10 the limit.
+  global()->set_progress("rewarded", 10);
+  global()->set_progress("unlocked", 10);
+  global()->set_progress("current", 4);
+  ads::displayRewarderForMinipuzzleUnlock(*ui_);
+  run_seconds(script_.ad_seconds + 0.1);
+  close_ad();
+  EXPECT_EQ(progress("rewarded"), 20);
+  EXPECT_EQ(progress("current"), 11);
+  EXPECT_EQ(progress("unlocked"), 11);
+  run_seconds(0.6);
+  EXPECT_EQ(panel()->title_text(), "Puzzle 11");
+}
+
 TEST_F(AdsTest, AfterAnEarnedRewardTheNextInterstitialIsSkippedAndTheOneAfterShows) {
   open("Android");
   until_loaded();
