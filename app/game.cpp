@@ -10,14 +10,16 @@
 #include "engine/core/scene_tree.h"
 #include "engine/notation/notation.h"
 #include "universe/global.h"
+#include "universe/monetization.h"
 #include "universe/sound_player.h"
 #include "universe/universe.h"
 
 namespace drift {
 
-void add_singletons(engine::SceneTree& tree) {
+void add_singletons(engine::SceneTree& tree, std::unique_ptr<AdsPlugin> ads_plugin) {
   tree.root()->add_child(std::make_unique<Global>());
   tree.root()->add_child(std::make_unique<SoundPlayer>());
+  tree.root()->add_child(std::make_unique<Monetization>(std::move(ads_plugin)));
 }
 
 std::unique_ptr<engine::Node> make_world(std::optional<int> edit_puzzle,

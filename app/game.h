@@ -1,10 +1,12 @@
 // Puts the game together on a scene tree: the singletons first (Global,
-// then the sound player), ready before any world is built, then the world.
+// then the sound player, then the ads), ready before any world is built, then the world.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "universe/ads_plugin.h"
 
 namespace engine {
 class Node;
@@ -13,7 +15,8 @@ class SceneTree;
 
 namespace drift {
 
-void add_singletons(engine::SceneTree& tree);
+// The ads talk to plugin; none is the desktop's (no ads service).
+void add_singletons(engine::SceneTree& tree, std::unique_ptr<AdsPlugin> ads_plugin = nullptr);
 // The world root instanced from the world scene, not yet in a tree (it
 // starts when it enters one); null, after one line naming the scene, when
 // it cannot be loaded. With edit_puzzle the world is in the author's edit

@@ -2,6 +2,7 @@
 // builds the tree with the singletons and runs it, in a window or headless.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,7 +152,9 @@ int main(int argc, char** argv) {
       return physics.route_pointer_event(tree, event, engine::Point2{size.x, size.y});
     });
     drift::UI::set_debug_overlay(options.debug_overlay);
-    drift::add_singletons(tree);
+    drift::add_singletons(tree, options.simulated_ads
+                                    ? std::make_unique<drift::SimulatedAdsPlugin>(*options.simulated_ads)
+                                    : nullptr);
     if (options.smoke) {
       drift::add_smoke_scene(tree);
     } else if (!drift::add_world(tree, options.edit_puzzle, options.level)) {

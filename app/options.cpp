@@ -3,6 +3,7 @@
 #include <charconv>
 #include <functional>
 #include <limits>
+#include <string_view>
 
 namespace drift {
 namespace {
@@ -41,6 +42,27 @@ const std::vector<OptionSpec>& option_table() {
            return "--platform takes Linux, Android or iOS, not '" + v + "'";
          }
          o.platform = v;
+         return std::string();
+       }},
+      {"--ads", "off|simulate[:WORDS]",
+       "the ads on a phone: none (off, the default) or a simulated service; WORDS (comma-separated) make it "
+       "misbehave: init-fails, interstitial-fails, rewarded-fails, not-loaded, show-fails, close-early, "
+       "consent-fails",
+       [](Options& o, const std::string& v) {
+         if (v == "off") {
+           o.simulated_ads.reset();
+           return std::string();
+         }
+         const std::string_view mode = "simulate";
+         if (v.rfind(mode, 0) != 0 || (v.size() > mode.size() && v[mode.size()] != ':')) {
+           return "--ads takes off or simulate[:WORDS], not '" + v + "'";
+         }
+         auto script = parse_simulated_ads(
+             v.size() > mode.size() ? std::string_view(v).substr(mode.size() + 1) : std::string_view());
+         if (!script.ok()) {
+           return "--ads: " + script.error().message();
+         }
+         o.simulated_ads = *script;
          return std::string();
        }},
       {"--user-dir", "DIR", "keep the save files in DIR instead of the user data directory",

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "universe/simulated_ads.h"
+
 namespace drift {
 
 struct Options {
   bool headless = false;
   std::string platform;  // "", "Linux", "Android" or "iOS"
+  // --ads simulate: the ads service played out in the game (on a phone); none is no service.
+  std::optional<SimulatedAdsScript> simulated_ads;
   std::string user_dir;
   std::string content_dir;
   std::optional<std::uint64_t> seed;

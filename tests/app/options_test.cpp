@@ -41,6 +41,30 @@ TEST(Options, UnderstoodLines) {
   EXPECT_TRUE(parse_options({"--help"}).options.help);
 }
 
+TEST(Options, AdsAreOffUnlessSimulatedAndTheSimulationTakesItsMisbehaviours) {
+  EXPECT_FALSE(parse_options({}).options.simulated_ads);
+  EXPECT_FALSE(parse_options({"--ads", "simulate", "--ads", "off"}).options.simulated_ads);
+  const ParsedOptions plain = parse_options({"--ads", "simulate"});
+  ASSERT_TRUE(plain.ok()) << plain.error;
+  ASSERT_TRUE(plain.options.simulated_ads);
+  EXPECT_EQ(plain.options.simulated_ads->init_status, kAdsInitReady);
+  EXPECT_FALSE(plain.options.simulated_ads->close_early);
+  EXPECT_EQ(plain.options.simulated_ads->rewarded_show_failures, 0);
+  const ParsedOptions all = parse_options(
+      {"--ads",
+       "simulate:init-fails,interstitial-fails,rewarded-fails,not-loaded,show-fails,close-early,"
+       "consent-fails"});
+  ASSERT_TRUE(all.ok()) << all.error;
+  const SimulatedAdsScript& s = *all.options.simulated_ads;
+  EXPECT_NE(s.init_status, kAdsInitReady);
+  EXPECT_EQ(s.interstitial_load_failures, 1);
+  EXPECT_EQ(s.rewarded_load_failures, 1);
+  EXPECT_TRUE(s.rewarded_not_really_loaded);
+  EXPECT_EQ(s.rewarded_show_failures, 1);
+  EXPECT_TRUE(s.close_early);
+  EXPECT_TRUE(s.consent_fails);
+}
+
 TEST(Options, BadLinesSayWhyInOneLine) {
   struct Case {
     std::vector<std::string> args;
@@ -55,6 +79,14 @@ TEST(Options, BadLinesSayWhyInOneLine) {
         Case{{"--seed", "1.5"}, "--seed takes a whole number, not '1.5'"},
         Case{{"--platform", "Windows"}, "--platform takes Linux, Android or iOS, not 'Windows'"},
         Case{{"--user-dir", ""}, "--user-dir needs a folder"},
+        Case{{"--ads", "on"}, "--ads takes off or simulate[:WORDS], not 'on'"},
+        Case{{"--ads", "simulated"}, "--ads takes off or simulate[:WORDS], not 'simulated'"},
+        Case{{"--ads", "simulate:close-early,fly"},
+             "--ads: simulated ads: no such behaviour 'fly' (init-fails, interstitial-fails, rewarded-fails, "
+             "not-loaded, show-fails, close-early, consent-fails)"},
+        Case{{"--ads", "simulate:close-early,,show-fails"},
+             "--ads: simulated ads: no such behaviour '' (init-fails, interstitial-fails, rewarded-fails, "
+             "not-loaded, show-fails, close-early, consent-fails)"},
         Case{{"--script", ""}, "--script needs a file name"},
         Case{{"--window", "big"}, "--window takes a size such as 1280x720 (at least 320x240), not 'big'"},
         Case{{"--window", "100x100"},
@@ -81,9 +113,9 @@ TEST(Options, BadLinesSayWhyInOneLine) {
 
 TEST(Options, HelpListsEveryOption) {
   const std::string help = options_help();
-  for (const char* name : {"--headless", "--platform", "--user-dir", "--content", "--seed", "--ticks",
-                           "--window", "--fullscreen", "--script", "--screenshot", "--at", "--level",
-                           "--smoke", "--edit-puzzle", "--autoplay", "--version", "--help"}) {
+  for (const char* name : {"--headless", "--platform", "--ads", "--user-dir", "--content", "--seed",
+                           "--ticks", "--window", "--fullscreen", "--script", "--screenshot", "--at",
+                           "--level", "--smoke", "--edit-puzzle", "--autoplay", "--version", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }
