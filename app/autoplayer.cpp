@@ -306,6 +306,13 @@ void Autoplayer::begin_frame(engine::SceneTree& tree, double /*delta*/) {
 void Autoplayer::play(engine::SceneTree& tree, Universe& world) {
   ++phase_frames_;
   ++frame_;
+  if (!piece_.empty()) {
+    PieceRecord& record = records_[piece_];
+    if (phase_ == Phase::Drag || phase_ == Phase::Click || phase_ == Phase::Confirm)
+      ++record.select_ticks;
+    else if (phase_ == Phase::Wiggle)
+      ++record.stuck_ticks;
+  }
   switch (phase_) {
     case Phase::Choose:
       choose(tree, world);
@@ -544,6 +551,9 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
   const Aim aim = aim_of(world, *piece, *marker);
   const autoplay::Arc arc = autoplay::arc_between(here.origin, aim.point);
 
+  PieceRecord& record = records_[piece_];
+  ++(aim.distance > aim.tolerance ? record.steer_ticks : record.turn_ticks);
+
   MoveKey key = MoveKey::None;
   const double speed = piece->current_speed.value_or(0.0);
   if (autoplay::push_for(arc.length, speed)) {
@@ -646,6 +656,7 @@ void Autoplayer::hold(engine::SceneTree& tree, MoveKey key, Turn turn) {
 void Autoplayer::finish(engine::SceneTree& tree, Universe& world, bool solved, const std::string& why) {
   hold(tree, MoveKey::None, Turn::None);
   done_ = true;
+  print_times(world);
   const UI* hud = world.ui();
   const std::int64_t placed = hud ? hud->completed_fragments : 0;
   if (solved) {
@@ -668,8 +679,25 @@ void Autoplayer::finish(engine::SceneTree& tree, Universe& world, bool solved, c
     }
     reason = (name.empty() ? std::string("a piece") : name) + " " + why;
   }
-  engine::print_parts("autoplay: level ", level_, " not solved: ", reason);
+  engine::print_parts("autoplay: level ", level_, " not solved: ", reason, " (", placed, " of ",
+                      hud ? hud->total_fragments : 0, " pieces placed)");
   tree.quit(1);
+}
+
+void Autoplayer::print_times(Universe& world) const {
+  for (const auto& [name, record] : records_) {
+    const Continent* piece = world.piece(name);
+    const bool open = piece && is_open_piece(world, *piece);
+    char text[320];
+    std::snprintf(
+        text, sizeof text,
+        "autoplay time: %s %s: select %.1f s, steer %.1f s, turn %.1f s, stuck %.1f s, %d tries%s%s",
+        name.c_str(), open ? "open" : "placed", static_cast<double>(record.select_ticks) / kHz,
+        static_cast<double>(record.steer_ticks) / kHz, static_cast<double>(record.turn_ticks) / kHz,
+        static_cast<double>(record.stuck_ticks) / kHz, record.tries, open && !record.why.empty() ? "; " : "",
+        open ? record.why.c_str() : "");
+    engine::print(text);
+  }
 }
 
 }  // namespace drift

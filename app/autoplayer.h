@@ -10,7 +10,9 @@
 // and turn it about its radial axis until the game's own test snaps it.
 // A piece that makes no progress is wiggled, then left for later; the run
 // gives up when a piece still cannot be placed after several tries, or when
-// the game-time budget is spent. Needs app/input_script and universe/.
+// the game-time budget is spent. At the end it prints, per piece taken up,
+// where the game time went ("autoplay time: ..."), ahead of its closing
+// "autoplay: level ..." line. Needs app/input_script and universe/.
 #pragma once
 
 #include <cstdint>
@@ -104,6 +106,12 @@ class Autoplayer {
     int tries = 0;                 // times it was taken up and left unplaced
     std::uint64_t rest_until = 0;  // tick before which it is not taken up again
     std::string why;               // what held it back last time
+    // Game time spent on it, in ticks: bringing it into view and selecting it, steering it
+    // home, turning it once home, and shaking it loose when stuck.
+    std::uint64_t select_ticks = 0;
+    std::uint64_t steer_ticks = 0;
+    std::uint64_t turn_ticks = 0;
+    std::uint64_t stuck_ticks = 0;
   };
 
   void play(engine::SceneTree& tree, Universe& world);
@@ -117,6 +125,8 @@ class Autoplayer {
   void leave_piece(engine::SceneTree& tree, const std::string& why);
   void hold(engine::SceneTree& tree, autoplay::MoveKey key, autoplay::Turn turn);
   void finish(engine::SceneTree& tree, Universe& world, bool solved, const std::string& why = {});
+  // One line per piece taken up: where its game time went.
+  void print_times(Universe& world) const;
   Continent* current(Universe& world) const;
   // Where the piece should go and how far it is from home by the game's own
   // measure (its pins, or its converted position for a whole body).
