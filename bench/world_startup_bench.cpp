@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "bench/alloc_counter.h"
+#include "bench/loaded_world.h"
 #include "engine/assets/packaged_path.h"
 #include "engine/assets/packed_scene.h"
 #include "engine/assets/scene_file.h"
@@ -102,41 +103,17 @@ BENCHMARK(BM_WorldStartupToPreloadFinished)->Unit(benchmark::kMillisecond)->Iter
 // behaviour running (the world's duties, the pieces' pull, the globe's
 // easing, the interface): its time and heap allocations per tick (target 0).
 void BM_WorldTickAfterLoading(benchmark::State& state) {
-  engine::set_content_dir(DRIFT_CONTENT_DIR);
-  engine::set_app_identity(drift::game_identity());
-  drift::register_behaviours();
-  const std::filesystem::path user_dir =
-      std::filesystem::temp_directory_path() / ("drift_bench_tick_" + std::to_string(std::random_device{}()));
-  engine::set_user_data_dir(user_dir);
-  engine::PrintCapture quiet;
-  {
-    engine::SceneTree tree;
-    engine::BulletWorld physics;
-    physics.attach(tree);
-    tree.root()->make_child<drift::Global>();
-    tree.root()->make_child<drift::SoundPlayer>();
-    auto scene = engine::load_packaged_scene("universe/universe");
-    if (!scene.ok()) {
-      state.SkipWithError(scene.error().message().c_str());
-      return;
-    }
-    auto* world = static_cast<drift::Universe*>(tree.root()->add_child((*scene)->instantiate()));
-    while (!world->preload_finished) {
-      tree.run_ticks(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    // The opening glide and the first explosion settle first.
-    tree.run_ticks(120);
-    const AllocCounts before = alloc_counts();
-    for (auto _ : state)
-      tree.run_ticks(1);
-    const AllocCounts after = alloc_counts();
-    const double ticks = static_cast<double>(state.iterations());
-    state.counters["news_per_tick"] = static_cast<double>(after.news - before.news) / ticks;
-    state.counters["mallocs_per_tick"] = static_cast<double>(after.mallocs - before.mallocs) / ticks;
-  }
-  std::filesystem::remove_all(user_dir);
-  engine::reset_engine_context();
+  LoadedWorld loaded;
+  if (!loaded.load(state))
+    return;
+  engine::SceneTree& tree = loaded.tree();
+  const AllocCounts before = alloc_counts();
+  for (auto _ : state)
+    tree.run_ticks(1);
+  const AllocCounts after = alloc_counts();
+  const double ticks = static_cast<double>(state.iterations());
+  state.counters["news_per_tick"] = static_cast<double>(after.news - before.news) / ticks;
+  state.counters["mallocs_per_tick"] = static_cast<double>(after.mallocs - before.mallocs) / ticks;
 }
 BENCHMARK(BM_WorldTickAfterLoading)->Unit(benchmark::kMicrosecond);
 

@@ -111,6 +111,15 @@ void set_label(engine::Control* container, const char* label, const std::string&
     l->set_text(text);
 }
 
+// Shows the tutorial's panel with one callout on or off, the others as they are.
+void set_callout(UI& layer, const char* label, bool on) {
+  if (auto* tutorial = layer.get_node_as<engine::Control>("Tutorial")) {
+    tutorial->show();
+    if (auto* c = tutorial->get_node_as<engine::Control>(label))
+      c->set_visible(on);
+  }
+}
+
 }  // namespace
 
 // ---- the hint label
@@ -202,16 +211,9 @@ void add_control_hints(engine::Node& layer) {
 void UI::displayTutorial() {
   const Global* g = global();
   const bool mobile = g && g->is_mobile;
-  const auto set = [this](const char* label, bool on) {
-    if (auto* c = get_node_as<engine::Control>(std::string("Tutorial/") + label))
-      c->set_visible(on);
-  };
-  if (auto* tutorial = get_node_as<engine::Control>("Tutorial"))
-    tutorial->show();
-  set(mobile ? "Label1_mobile" : "Label1_desktop", true);
-  set("Label3_mobile", false);
-  set("Label4_mobile", false);
-  set("Label4_desktop", false);
+  set_callout(*this, mobile ? "Label1_mobile" : "Label1_desktop", true);
+  for (const char* other : {"Label3_mobile", "Label4_mobile", "Label4_desktop"})
+    set_callout(*this, other, false);
   if (Universe* world = universe())
     world->tutorial_label = 1;
 }
@@ -223,16 +225,9 @@ void UI::displayTutorial_level24() {
   tutorial_24_active = true;
   const Global* g = global();
   const bool mobile = g && g->is_mobile;
-  const auto set = [this](const char* label, bool on) {
-    if (auto* c = get_node_as<engine::Control>(std::string("Tutorial/") + label))
-      c->set_visible(on);
-  };
-  if (auto* tutorial = get_node_as<engine::Control>("Tutorial"))
-    tutorial->show();
-  set("Label1_mobile", false);
-  set("Label1_desktop", false);
-  set("Label3_mobile", false);
-  set(mobile ? "Label4_mobile" : "Label4_desktop", true);
+  for (const char* other : {"Label1_mobile", "Label1_desktop", "Label3_mobile"})
+    set_callout(*this, other, false);
+  set_callout(*this, mobile ? "Label4_mobile" : "Label4_desktop", true);
 }
 
 void UI::hideTutorial_level24() {
