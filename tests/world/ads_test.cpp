@@ -30,12 +30,14 @@ class AdsTest : public testing::InterfaceFixture {
     engine::set_os_name_override(platform);
     tree_.root()->make_child<Global>();
     tree_.root()->make_child<SoundPlayer>();
-    auto plugin = std::make_unique<SimulatedAdsPlugin>(script);
-    plugin_ = plugin.get();
-    ads_ = tree_.root()->make_child<Monetization>(std::move(plugin));
     world_ = add_world();
     ASSERT_NE(world_, nullptr);
     ASSERT_TRUE(wait_for_preload(*world_));
+    // The ads start once the world has loaded: a first load under the sanitizers takes many
+    // game seconds, and the ads' own timers (a 30 s reload) must not run during it.
+    auto plugin = std::make_unique<SimulatedAdsPlugin>(script);
+    plugin_ = plugin.get();
+    ads_ = tree_.root()->make_child<Monetization>(std::move(plugin));
     ui_ = world_->ui();
     global()->game_initialized = true;
     ui_->hide_menu();
