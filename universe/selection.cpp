@@ -277,10 +277,14 @@ void Universe::create_fragment_flip_indikator(engine::Node3D& piece) {
   const std::string name = piece.name() + "_flip_indikator";
   auto* indicator = piece.get_node_as<engine::Node3D>(name);
   if (!indicator) {
-    // P, the piece's position in the world root's frame, taken as a point of the piece's own frame.
-    const engine::Vec3 p = global_transform().xform_inv(piece.global_position());
+    // 0.3 P outward from the piece, P its position in the world root's frame. The offset is taken
+    // into the piece's own frame: a piece whose mesh is turned in its node (the Antarctic fragments
+    // are nearly upside down in theirs) would otherwise get its indicator on its inner side, and
+    // flip control would turn it over whenever it lies the right way up.
+    const engine::Transform pose = global_transform().affine_inverse() * piece.global_transform();
+    const engine::Vec3 p = pose.origin;
     indicator = piece.make_child<engine::Node3D>(name);
-    indicator->set_position(0.3 * p);
+    indicator->set_position(pose.basis.inverse() * (0.3 * p));
   }
   if (auto* body = dynamic_cast<Continent*>(&piece))
     body->flip_indikator = indicator;

@@ -296,15 +296,21 @@ TEST_F(SelectionTest, DirectionMarkersInKeyOrderAndFlipIndicatorsInThePiecesFram
     EXPECT_EQ(sign(starts[i].second.y), e.up) << e.key;
   }
 
-  // 0.3 P taken in the piece's own (here turned) frame, so it turns and moves with the piece.
+  // 0.3 P outward from the piece, even when the piece is turned in its node (here nearly upside
+  // down, as the Antarctic fragments are): the indicator lies outside, its converted position at
+  // 1.6 P, so flip control leaves the piece as it lies. It then turns and moves with the piece.
   Continent* cuba = world->piece("cuba");
   const Vec3 p(2.0, 8.0, -4.0);
-  cuba->set_transform(engine::Transform(engine::Basis::from_euler(Vec3(0.3, 1.0, -0.2)), p));
+  const engine::Basis turned = engine::Basis::from_euler(Vec3(3.0, 1.0, -0.2));
+  ASSERT_LT(glm::dot(turned.m * p, p), 0.0);
+  cuba->set_transform(engine::Transform(turned, p));
   world->create_fragment_flip_indikator(*cuba);
   auto* indicator = cuba->get_node_as<engine::Node3D>("cuba_flip_indikator");
   ASSERT_NE(indicator, nullptr);
-  EXPECT_TRUE(near(indicator->position(), 0.3 * p));
+  EXPECT_TRUE(near(indicator->global_position() - cuba->global_position(), 0.3 * p));
+  EXPECT_TRUE(near(indicator->converted_position(), 1.6 * p));
   EXPECT_EQ(cuba->flip_indikator, indicator);
+  const Vec3 local = indicator->position();
   cuba->set_position(Vec3(0.0, 0.0, 10.0));
   world->create_fragment_flip_indikator(*cuba);
   EXPECT_EQ(cuba->get_node_as<engine::Node3D>("cuba_flip_indikator"), indicator);
@@ -312,7 +318,7 @@ TEST_F(SelectionTest, DirectionMarkersInKeyOrderAndFlipIndicatorsInThePiecesFram
   for (engine::Node* child : cuba->children())
     indicators += starts_with(child->name(), "cuba_flip_indikator");
   EXPECT_EQ(indicators, 1);
-  EXPECT_TRUE(near(indicator->position(), 0.3 * p));
+  EXPECT_TRUE(near(indicator->position(), local));
 }
 
 }  // namespace
