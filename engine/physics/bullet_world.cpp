@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -11,6 +12,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/physics/bullet_compound.h"
 #include "engine/physics/bullet_convert.h"
+#include "engine/physics/hull_pair_contact.h"
 #include "engine/physics/sphere_hull_contact.h"
 #include "engine/scene/physics_body_3d.h"
 #include "engine/scene/rigid_body_3d.h"
@@ -146,6 +148,7 @@ class DriftDynamicsWorld final : public btDiscreteDynamicsWorld {
 BulletWorld::BulletWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       sphere_hull_(std::make_unique<SphereHullDispatch>()),
+      hull_pair_(std::make_unique<HullPairDispatch>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -157,6 +160,13 @@ BulletWorld::BulletWorld()
       config_->getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
   dispatcher_->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE,
                                            sphere_hull_.get());
+  // Hulls of neighbouring pieces: Bullet's convex algorithm, passed over while a face keeps them apart.
+  hull_pair_->general =
+      config_->getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE);
+  assert(dynamic_cast<btConvexConvexAlgorithm::CreateFunc*>(hull_pair_->general) &&
+         "BulletWorld: hull pairs are expected to take Bullet's convex-convex algorithm");
+  dispatcher_->registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE,
+                                           hull_pair_.get());
   // Static bodies only move through place(), which updates their bounds itself.
   world_->setForceUpdateAllAabbs(false);
   limit_ = [this](std::uint32_t slot, std::uint32_t generation) { return contact_limit(slot, generation); };
