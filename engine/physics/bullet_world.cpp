@@ -43,6 +43,10 @@ struct BulletWorld::Record {
   btVector3 rests_under{0, 0, 0};
   // The pose its node holds, as the simulation last wrote it (or it was placed).
   btTransform written = btTransform::getIdentity();
+  // Read from the node once a tick before the contacts are collected, so the
+  // pass over the manifolds stays within the records.
+  bool reports = false;
+  std::uint64_t id = 0;
 };
 
 namespace {
@@ -674,6 +678,12 @@ int BulletWorld::contact_limit(std::uint32_t slot, std::uint32_t generation) con
 
 void BulletWorld::collect_contacts() {
   std::vector<ContactKey>& now = contacts_.begin_tick();
+  for (const auto& r : records_) {
+    if (!r->node)
+      continue;
+    r->reports = r->rigid && r->rigid->reports_contacts();
+    r->id = r->node->body_id();
+  }
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -686,8 +696,8 @@ void BulletWorld::collect_contacts() {
     const Record* b = live(m->getBody1()->getUserIndex());
     if (!a || !b)
       continue;
-    const bool a_reports = a->rigid && a->rigid->reports_contacts();
-    const bool b_reports = b->rigid && b->rigid->reports_contacts();
+    const bool a_reports = a->reports;
+    const bool b_reports = b->reports;
     if (!a_reports && !b_reports)
       continue;
     int last_a = -2, last_b = -2;
@@ -704,9 +714,9 @@ void BulletWorld::collect_contacts() {
       const auto sa = static_cast<std::uint32_t>(a->slot);
       const auto sb = static_cast<std::uint32_t>(b->slot);
       if (a_reports)
-        now.push_back({sa, a->generation, sb, b->generation, shape_b, shape_a, b->node->body_id()});
+        now.push_back({sa, a->generation, sb, b->generation, shape_b, shape_a, b->id});
       if (b_reports)
-        now.push_back({sb, b->generation, sa, a->generation, shape_a, shape_b, a->node->body_id()});
+        now.push_back({sb, b->generation, sa, a->generation, shape_a, shape_b, a->id});
     }
   }
   contacts_.end_tick(limit_);
