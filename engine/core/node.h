@@ -127,8 +127,10 @@ class Node {
   virtual void on_enter_tree() {}
   virtual void on_ready() {}
   virtual void on_exit_tree() {}
-  virtual void on_process(double /*delta*/) {}
-  virtual void on_physics_process(double /*delta*/) {}
+  // The tick hooks left as they are here mark the node, so that the tree's
+  // tick walks pass it by from then on. An override does not call these.
+  virtual void on_process(double /*delta*/) { process_hook_idle_ = true; }
+  virtual void on_physics_process(double /*delta*/) { physics_hook_idle_ = true; }
   // Every input event, before the interface; mark it handled on the tree to stop it.
   virtual void on_input(const InputEvent& /*event*/) {}
   // Input that neither the interface nor on_input consumed.
@@ -167,6 +169,10 @@ class Node {
   bool children_shifted_ = false;
   bool process_enabled_ = true;
   bool physics_process_enabled_ = true;
+  // The node's class leaves on_process / on_physics_process empty (found the
+  // first time the tree calls them).
+  bool process_hook_idle_ = false;
+  bool physics_hook_idle_ = false;
   ProcessMode process_mode_ = ProcessMode::Inherit;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

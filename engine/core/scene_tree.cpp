@@ -38,6 +38,20 @@ void SceneTree::rebuild_order() {
       stack.push_back(n->children_[i].get());
   }
   order_dirty_ = false;
+  rebuild_tick_orders();
+}
+
+void SceneTree::rebuild_tick_orders() {
+  // Subsequences of order_, so a tick walk meets the nodes it calls in tree order.
+  process_order_.clear();
+  physics_order_.clear();
+  for (Node* n : order_) {
+    if (!n->process_hook_idle_)
+      process_order_.push_back(n);
+    if (!n->physics_hook_idle_)
+      physics_order_.push_back(n);
+  }
+  tick_orders_dirty_ = false;
 }
 
 bool SceneTree::skip(Node* n) const {
@@ -58,14 +72,20 @@ void SceneTree::settle() {
 }
 
 template <typename F>
-void SceneTree::walk(F&& visit, bool reverse) {
-  if (order_dirty_)
+void SceneTree::walk(F&& visit, bool reverse, WalkOver over) {
+  // The orders change only between walks: an inner walk goes over them as they are.
+  if (order_dirty_) {
     rebuild_order();
+  } else if (tick_orders_dirty_ && walking_ == 0) {
+    rebuild_tick_orders();
+  }
   ++walking_;
   // Index over the order as it was when the walk began; nodes added during
   // the walk join the next one.
-  const std::size_t n = order_.size();
-  const std::vector<Node*>& order = order_;
+  const std::vector<Node*>& order = over == WalkOver::Process   ? process_order_
+                                    : over == WalkOver::Physics ? physics_order_
+                                                                : order_;
+  const std::size_t n = order.size();
   HookFrame frame(this, nullptr);
   for (std::size_t k = 0; k < n; ++k) {
     // A structural change rebuilds order_ only after the walk, so indices stay valid.
@@ -160,11 +180,15 @@ void SceneTree::physics_tick() {
   in_physics_tick_ = true;
   input_map_.begin_physics_tick(physics_frames_);
   // The walk passes only nodes in this tree, which all run while it is not paused.
-  walk([&](Node* node) {
-    if (node->physics_process_enabled_ && (!paused_ || node->can_process()))
-      node->on_physics_process(kPhysicsDelta);
-    return true;
-  });
+  walk(
+      [&](Node* node) {
+        if (node->physics_process_enabled_ && (!paused_ || node->can_process())) {
+          node->on_physics_process(kPhysicsDelta);
+          tick_orders_dirty_ |= node->physics_hook_idle_;
+        }
+        return true;
+      },
+      false, WalkOver::Physics);
   if (!paused_ && !steppers_.empty()) {
     // A stepper may add or remove steppers: run the ones registered when the
     // step began and still registered when their turn comes. The batch keeps
@@ -181,11 +205,15 @@ void SceneTree::physics_tick() {
 }
 
 void SceneTree::process_nodes(double delta) {
-  walk([&](Node* node) {
-    if (node->process_enabled_ && (!paused_ || node->can_process()))
-      node->on_process(delta);
-    return true;
-  });
+  walk(
+      [&](Node* node) {
+        if (node->process_enabled_ && (!paused_ || node->can_process())) {
+          node->on_process(delta);
+          tick_orders_dirty_ |= node->process_hook_idle_;
+        }
+        return true;
+      },
+      false, WalkOver::Process);
 }
 
 // ---- input

@@ -128,9 +128,13 @@ class SceneTree {
   void flush_deferred();
   void delete_queued();
   void rebuild_order();
+  void rebuild_tick_orders();
   bool skip(Node* n) const;
+  // Which cached order a walk goes over: every node, or only the nodes whose
+  // tick hook does something.
+  enum class WalkOver : std::uint8_t { All, Process, Physics };
   template <typename F>
-  void walk(F&& visit, bool reverse = false);
+  void walk(F&& visit, bool reverse = false, WalkOver over = WalkOver::All);
 
   Clock clock_;
   std::unordered_map<std::type_index, void*> services_;
@@ -154,6 +158,12 @@ class SceneTree {
   // Tree order cached between structural changes; nodes removed while a walk
   // runs are listed so the walk skips them.
   std::vector<Node*> order_;
+  // The same order without the nodes whose on_process (on_physics_process)
+  // is the empty one: most nodes have nothing to do each tick.
+  std::vector<Node*> process_order_;
+  std::vector<Node*> physics_order_;
+  // A tick walk met a node with an empty hook: drop it before the next walk.
+  bool tick_orders_dirty_ = false;
   bool order_dirty_ = true;
   bool order_dirty_after_walk_ = false;
   int walking_ = 0;

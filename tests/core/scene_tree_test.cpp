@@ -96,6 +96,49 @@ TEST(SceneTreeFrame, ProcessGetsTheFrameDeltaAndPhysicsTheFixedOne) {
   EXPECT_FALSE(p->in_tick_seen_in_idle);
 }
 
+// The tick walks pass by nodes that have nothing to do each tick; the nodes
+// they do call hear their ticks in tree order, also after the tree changes
+// around nodes the walks have already dropped.
+TEST(SceneTreeFrame, TickHooksRunInTreeOrderAmongNodesWithNothingToDo) {
+  Log log;
+  struct PhysicsOnly : Node {
+    PhysicsOnly(std::string name, Log* log) : Node(std::move(name)), log_(log) {}
+    void on_physics_process(double) override { log_->push_back("physics " + name()); }
+    Log* log_;
+  };
+  SceneTree tree;
+  Node* plain = tree.root()->make_child<Node>("plain");
+  plain->make_child<Recorder>("a", &log);
+  Node* inner = plain->make_child<Node>("inner");
+  inner->make_child<PhysicsOnly>("b", &log);
+  tree.root()->make_child<Recorder>("c", &log);
+  log.clear();
+  tree.frame(SceneTree::kPhysicsDelta);
+  EXPECT_EQ(log, (Log{"physics a", "physics b", "physics c", "process a", "process c"}));
+
+  // New nodes, plain and not, go in before nodes the walks know; a dropped
+  // plain node moves to the end with a hooked child of its own.
+  auto* d = inner->make_child<Recorder>("d", &log);
+  inner->move_child(d, 0);
+  inner->move_child(inner->make_child<Node>("plain2"), 0);
+  tree.root()->move_child(plain, 1);
+  plain->make_child<PhysicsOnly>("e", &log);
+  log.clear();
+  tree.frame(SceneTree::kPhysicsDelta);
+  EXPECT_EQ(log, (Log{"physics c", "physics a", "physics d", "physics b", "physics e", "process c",
+                      "process a", "process d"}));
+
+  // A hooked node switched off and on again is called where it stands.
+  d->set_physics_process(false);
+  log.clear();
+  tree.frame(SceneTree::kPhysicsDelta);
+  d->set_physics_process(true);
+  tree.frame(SceneTree::kPhysicsDelta);
+  EXPECT_EQ(log, (Log{"physics c", "physics a", "physics b", "physics e", "process c", "process a",
+                      "process d", "physics c", "physics a", "physics d", "physics b", "physics e",
+                      "process c", "process a", "process d"}));
+}
+
 TEST(SceneTreeDeferred, RunsAtTheEndOfTheFrameInOrderIncludingCallsItQueues) {
   SceneTree tree;
   std::vector<int> order;
