@@ -685,7 +685,12 @@ void BulletWorld::collect_contacts() {
     r->id = r->node->body_id();
   }
   const int manifolds = dispatcher_->getNumManifolds();
+  const std::vector<ContactKey>& before = contacts_.last_input();
+  manifold_reads_.resize(static_cast<std::size_t>(manifolds));
   for (int i = 0; i < manifolds; ++i) {
+    ManifoldRead& read = manifold_reads_[static_cast<std::size_t>(i)];
+    const ManifoldRead was = read;
+    read = ManifoldRead{};
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     // Every point Bullet keeps counts: its breaking threshold is the
     // hysteresis that stops a resting contact from flickering.
@@ -700,6 +705,19 @@ void BulletWorld::collect_contacts() {
     const bool b_reports = b->reports;
     if (!a_reports && !b_reports)
       continue;
+    const bool asleep = !a->body->isActive() && !b->body->isActive();
+    read = {m, a, b, a->generation, b->generation, a->id, b->id, a_reports, b_reports, asleep, now.size(), 0};
+    // Asleep then and now, between the same bodies reporting as they did:
+    // nothing has touched the manifold since it was read.
+    if (asleep && was.asleep && was.manifold == read.manifold && was.a == a && was.b == b &&
+        was.a_generation == read.a_generation && was.b_generation == read.b_generation &&
+        was.a_id == read.a_id && was.b_id == read.b_id && was.a_reports == a_reports &&
+        was.b_reports == b_reports && was.first + was.count <= before.size()) {
+      const auto from = before.begin() + static_cast<std::ptrdiff_t>(was.first);
+      now.insert(now.end(), from, from + static_cast<std::ptrdiff_t>(was.count));
+      read.count = was.count;
+      continue;
+    }
     int last_a = -2, last_b = -2;
     for (int p = 0; p < points; ++p) {
       const btManifoldPoint& pt = m->getContactPoint(p);
@@ -718,6 +736,7 @@ void BulletWorld::collect_contacts() {
       if (b_reports)
         now.push_back({sb, b->generation, sa, a->generation, shape_a, shape_b, a->id});
     }
+    read.count = now.size() - read.first;
   }
   contacts_.end_tick(limit_);
 }

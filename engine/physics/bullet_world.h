@@ -151,6 +151,20 @@ class BulletWorld final : public PhysicsServer {
 
   ContactTracker contacts_;
   ContactTracker::Limit limit_;
+  // What the last tick read from each manifold, by its index. Bullet leaves
+  // the manifold of two sleeping bodies alone, so a pair that slept then and
+  // sleeps now hands in the keys it handed in then.
+  struct ManifoldRead {
+    const void* manifold = nullptr;
+    const Record* a = nullptr;
+    const Record* b = nullptr;
+    std::uint32_t a_generation = 0, b_generation = 0;
+    std::uint64_t a_id = 0, b_id = 0;
+    bool a_reports = false, b_reports = false;
+    bool asleep = false;
+    std::size_t first = 0, count = 0;  // its keys in the last tick's input
+  };
+  std::vector<ManifoldRead> manifold_reads_;
 
   SceneTree* tree_ = nullptr;
   int stepper_id_ = -1;

@@ -67,6 +67,8 @@ class ContactTracker {
   const std::vector<ContactKey>& exited() const { return exited_; }
   // The pairs reported as touching now, sorted.
   const std::vector<ContactKey>& touching() const { return reported_; }
+  // The last tick's pairs as they were handed in, in their order.
+  const std::vector<ContactKey>& last_input() const { return last_input_; }
 
  private:
   void apply_limits(const Limit& limit);

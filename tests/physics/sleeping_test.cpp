@@ -180,5 +180,36 @@ TEST(Sleeping, ANeighbourKeptBusyNearbyDoesNotKeepARestingPieceAwake) {
   EXPECT_EQ(g.world.bodies_awake(), 1);
 }
 
+// Asleep, a piece touches what it touched awake: its reports switched off and
+// on while it sleeps hear the globe again, and lifted off, it hears the
+// contact end.
+TEST(Sleeping, ASleepingPieceReportsWhatItTouchesAsWhenAwake) {
+  Globe g;
+  RigidBody3D* p = g.piece();
+  p->set_contact_monitor(true);
+  p->set_max_contacts_reported(16);
+  int entered = 0, exited = 0;
+  p->body_shape_entered.connect([&](std::uint64_t, Node* other, int, int) { entered += other == g.globe; });
+  p->body_shape_exited.connect([&](std::uint64_t, Node* other, int, int) { exited += other == g.globe; });
+  g.pull({p}, 300);
+  ASSERT_EQ(g.world.bodies_awake(), 0);
+  EXPECT_EQ(entered - exited, 1);
+
+  entered = exited = 0;
+  g.pull({p}, 5);
+  EXPECT_EQ(entered + exited, 0) << "a sleeping contact does not flicker";
+  p->set_contact_monitor(false);
+  g.pull({p}, 5);
+  p->set_contact_monitor(true);
+  g.pull({p}, 5);
+  EXPECT_EQ(g.world.bodies_awake(), 0);
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(exited, 0);
+
+  p->set_position(p->global_position() * 1.5);
+  g.tree.run_ticks(2);
+  EXPECT_EQ(exited, 1);
+}
+
 }  // namespace
 }  // namespace engine::physics_test
