@@ -246,6 +246,7 @@ void BulletWorld::set_fast_sphere_contacts(bool on) {
   if (sphere_hull_->enabled == on)
     return;
   sphere_hull_->enabled = on;
+  ++pairs_epoch_;
   // Dropping the pairs' algorithms makes the next step choose them anew.
   for (const auto& r : records_) {
     if (r->node && r->in_world)
@@ -356,6 +357,7 @@ void BulletWorld::body_destroy(int handle) {
 void BulletWorld::remove_from_world(Record& r) {
   if (!r.in_world)
     return;
+  ++pairs_epoch_;
   // Whatever rested on it must fall now.
   wake_touching(r);
   world_->removeRigidBody(r.body.get());
@@ -366,6 +368,7 @@ void BulletWorld::insert_into_world(Record& r) {
   // A body without geometry waits outside until it has some.
   if (r.in_world || r.compound.shape->getNumChildShapes() == 0)
     return;
+  ++pairs_epoch_;
   world_->addRigidBody(r.body.get());
   r.in_world = true;
   if (r.dynamic)
@@ -677,14 +680,30 @@ int BulletWorld::contact_limit(std::uint32_t slot, std::uint32_t generation) con
 }
 
 void BulletWorld::collect_contacts() {
-  std::vector<ContactKey>& now = contacts_.begin_tick();
+  const int manifolds = dispatcher_->getNumManifolds();
+  // While every body sleeps Bullet touches no manifold: when they all slept
+  // at the last reading too, no body went in or out and every body reports
+  // as it did, the last tick's pairs stand as they were.
+  bool unchanged = read_all_asleep_ && read_epoch_ == pairs_epoch_ && read_manifolds_ == manifolds;
+  bool all_asleep = true;
   for (const auto& r : records_) {
     if (!r->node)
       continue;
-    r->reports = r->rigid && r->rigid->reports_contacts();
-    r->id = r->node->body_id();
+    const bool reports = r->rigid && r->rigid->reports_contacts();
+    const std::uint64_t id = r->node->body_id();
+    unchanged = unchanged && reports == r->reports && id == r->id;
+    r->reports = reports;
+    r->id = id;
+    all_asleep = all_asleep && !(r->in_world && r->body->isActive());
   }
-  const int manifolds = dispatcher_->getNumManifolds();
+  read_epoch_ = pairs_epoch_;
+  read_manifolds_ = manifolds;
+  read_all_asleep_ = all_asleep;
+  if (unchanged && all_asleep) {
+    contacts_.repeat_last_tick(limit_);
+    return;
+  }
+  std::vector<ContactKey>& now = contacts_.begin_tick();
   const std::vector<ContactKey>& before = contacts_.last_input();
   manifold_reads_.resize(static_cast<std::size_t>(manifolds));
   for (int i = 0; i < manifolds; ++i) {

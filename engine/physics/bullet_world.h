@@ -165,6 +165,14 @@ class BulletWorld final : public PhysicsServer {
     std::size_t first = 0, count = 0;  // its keys in the last tick's input
   };
   std::vector<ManifoldRead> manifold_reads_;
+  // Bumped whenever a body goes into or out of Bullet's world, or the pairs
+  // are dropped: manifolds may have gone then without any body waking.
+  std::uint64_t pairs_epoch_ = 0;
+  // The last reading: its epoch and manifold count, and whether every body
+  // in the world slept then.
+  std::uint64_t read_epoch_ = 0;
+  int read_manifolds_ = -1;
+  bool read_all_asleep_ = false;
 
   SceneTree* tree_ = nullptr;
   int stepper_id_ = -1;

@@ -56,6 +56,19 @@ bool ContactTracker::same_as_last_tick(const Limit& limit) const {
   return true;
 }
 
+void ContactTracker::repeat_last_tick(const Limit& limit) {
+  bool same_limits = true;
+  for (const BodyLimit& b : last_limits_)
+    same_limits = same_limits && limit(b.slot, b.generation) == b.limit;
+  if (same_limits) {
+    entered_.clear();
+    exited_.clear();
+    return;
+  }
+  current_ = last_input_;
+  end_tick(limit);
+}
+
 void ContactTracker::end_tick(const Limit& limit) {
   // Resting bodies hand in the same pairs in the same order tick after tick:
   // under the same limits nothing has changed, and nothing needs sorting.

@@ -62,6 +62,9 @@ class ContactTracker {
   // Compares with the previous tick. Pairs of bodies that no longer report
   // vanish without an exit; an exit is reported only to a body still reporting.
   void end_tick(const Limit& limit);
+  // In place of filling begin_tick's buffer and end_tick: this tick brings
+  // the very pairs of the last one.
+  void repeat_last_tick(const Limit& limit);
 
   const std::vector<ContactKey>& entered() const { return entered_; }
   const std::vector<ContactKey>& exited() const { return exited_; }

@@ -205,6 +205,14 @@ TEST(Sleeping, ASleepingPieceReportsWhatItTouchesAsWhenAwake) {
   EXPECT_EQ(g.world.bodies_awake(), 0);
   EXPECT_EQ(entered, 1);
   EXPECT_EQ(exited, 0);
+  // Its limit taken away and given back while it sleeps: heard again.
+  p->set_max_contacts_reported(0);
+  g.pull({p}, 5);
+  p->set_max_contacts_reported(16);
+  g.pull({p}, 5);
+  EXPECT_EQ(g.world.bodies_awake(), 0);
+  EXPECT_EQ(entered, 2);
+  EXPECT_EQ(exited, 0);
 
   p->set_position(p->global_position() * 1.5);
   g.tree.run_ticks(2);
