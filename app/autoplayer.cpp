@@ -1,9 +1,11 @@
 #include "app/autoplayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/notation/value.h"
 #include "engine/scene/camera_3d.h"
+#include "engine/scene/collision_shape_3d.h"
 #include "ui/ui.h"
 #include "universe/continent.h"
 #include "universe/universe.h"
@@ -157,12 +160,15 @@ constexpr std::uint64_t kHz = engine::SceneTree::kPhysicsHz;
 constexpr std::uint64_t kClickGap = kHz * 7 / 10;
 // A piece is taken up by double click when it lies this well inside the visible half of the globe.
 constexpr double kClickableCos = 0.6;
+// Double clicks tried at different spots of a piece before it is left for later.
+constexpr int kClickTries = 5;
 constexpr double kScreenMargin = 40.0;
 // A drag: pixels per frame and frames; it ends early once the piece faces the camera this well.
 constexpr double kDragStep = 14.0;
 constexpr int kDragFrames = 18;
 constexpr int kCoastFrames = 24;
 constexpr double kFacingCos = 0.9;
+constexpr double kRetryFacingCos = 0.98;
 // No progress for this long is being stuck; a piece stuck this often is left for later.
 constexpr std::uint64_t kStuckTicks = 4 * kHz;
 constexpr int kStuckLimit = 3;
@@ -172,18 +178,24 @@ constexpr int kWiggleFrames = 36;
 // The wheel turns harder than the keys: a notch every few frames while a turn is wanted,
 // twice as often further off its heading than this (radians).
 constexpr double kWheelHeading = 0.25;
-constexpr int kWheelEvery = 3;
+constexpr int kWheelEvery = 1;
 // Nearer its marker than this a whole body is steered by its converted position.
 constexpr double kConvertedAimRange = 0.8;
 // How much a piece's weight counts for taking it up first, against how well it faces the camera.
 constexpr double kMassWeight = 0.8;
-// A piece pushed for this many frames at under this speed (per tick), further off than
-// this, is blocked: it goes round, the way turned by the detour angle, for a while.
-constexpr double kBlockedSpeed = 0.006;
+// A piece pushed for this many frames that got less than this much nearer, while further off
+// than this, is blocked: it goes round, the way turned by the detour angle, for a while. Blocked
+// again soon after, it goes round wider and longer, the same way, a few times before the other.
+constexpr double kBlockedGain = 0.4;
 constexpr double kBlockedRange = 0.8;
 constexpr int kBlockedFrames = 45;
 constexpr int kDetourFrames = 90;
 constexpr double kDetourAngle = 1.2;
+constexpr double kDetourAngleStep = 0.25;
+constexpr double kDetourMaxAngle = 1.9;
+constexpr int kDetourFramesStep = 45;
+constexpr int kDetourLevels = 3;
+constexpr std::uint64_t kDetourMemory = 3 * kHz;
 // A piece left this often is given up, and with it the run.
 constexpr int kMaxTries = 4;
 constexpr std::uint64_t kRestTicks = 8 * kHz;
@@ -260,8 +272,37 @@ Autoplayer::Aim Autoplayer::aim_of(const Universe& world, const Continent& piece
   return aim;
 }
 
+engine::Vec3 Autoplayer::click_spot(const engine::Camera3D& camera, const Continent& piece, int miss) const {
+  const engine::Vec3 origin = piece.global_position();
+  if (miss == 0)
+    return origin;
+  // The middles of its shapes that face the camera, nearest the piece's centre first.
+  const engine::Vec3 eye = glm::normalize(camera.global_position());
+  std::vector<engine::Vec3> spots;
+  for (std::size_t i = 0; i < piece.child_count(); ++i) {
+    const auto* shape = dynamic_cast<const engine::CollisionShape3D*>(piece.child(i));
+    if (!shape || shape->is_disabled() || !shape->has_geometry())
+      continue;
+    const engine::Vec3 centre = shape->global_center();
+    if (glm::length(centre) > 0.0 && glm::dot(glm::normalize(centre), eye) > kClickableCos)
+      spots.push_back(centre);
+  }
+  if (spots.empty())
+    return origin;
+  std::sort(spots.begin(), spots.end(), [&](engine::Vec3 a, engine::Vec3 b) {
+    return glm::length(a - origin) < glm::length(b - origin);
+  });
+  return spots[static_cast<std::size_t>(miss - 1) % spots.size()];
+}
+
 Continent* Autoplayer::current(Universe& world) const {
   return piece_.empty() ? nullptr : world.piece(piece_);
+}
+
+void Autoplayer::wait_for_loading(engine::SceneTree& tree) const {
+  auto* world = tree.root() ? tree.root()->get_node_as<Universe>("universe") : nullptr;
+  while (world && world->thread.is_started() && world->thread.is_alive())
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void Autoplayer::begin_frame(engine::SceneTree& tree, double /*delta*/) {
@@ -384,13 +425,14 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
   stuck_ = 0;
   blocked_frames_ = 0;
   detour_frames_ = 0;
+  detour_level_ = 0;
   const auto at = on_screen(*camera, best->global_position());
   const bool inside = at && at->x > kScreenMargin && at->y > kScreenMargin &&
                       at->x < window_.x - kScreenMargin && at->y < window_.y - kScreenMargin;
   const double facing = glm::dot(glm::normalize(best->global_position()), eye);
   if (world.selectedContinent == piece_) {
     phase_ = Phase::Confirm;
-  } else if (inside && facing > kClickableCos) {
+  } else if (inside && facing > (click_misses_ > 0 ? kRetryFacingCos : kClickableCos)) {
     phase_ = Phase::Click;
   } else {
     phase_ = Phase::Drag;
@@ -448,7 +490,10 @@ void Autoplayer::drag(engine::SceneTree& tree, Universe& world) {
   }
   if (drag_release_ == 0) {
     // Keep dragging until the piece faces the camera well or the drag is long enough.
-    if (frame < kDragFrames && (glm::dot(eye, toward) < kFacingCos || frame < 3)) {
+    // After a missed double click (a control of the interface may lie over the piece), the piece
+    // is brought to the middle of the view.
+    const double wanted = click_misses_ > 0 ? kRetryFacingCos : kFacingCos;
+    if (frame < kDragFrames && (glm::dot(eye, toward) < wanted || frame < 3)) {
       const engine::Point2 p = hands_.pointer();
       hands_.pointer_to(tree, {p.x + drag_step_.x, p.y + drag_step_.y});
       return;
@@ -478,16 +523,16 @@ void Autoplayer::click(engine::SceneTree& tree, Universe& world) {
       phase_frames_ = 0;
       return;
     }
-    const auto at = on_screen(*camera, piece->global_position());
+    // After a miss (the click went to something lying in front, or the piece does not cover its
+    // own centre, as a curved island may not), the middle of another of its shapes.
+    const engine::Vec3 spot = click_spot(*camera, *piece, click_misses_);
+    const auto at = on_screen(*camera, spot);
     if (!at) {
       phase_ = Phase::Drag;
       phase_frames_ = 0;
       return;
     }
-    // After a miss (the click went to something in front), a little to one side.
-    constexpr float kNudge[][2] = {{0, 0}, {18, 0}, {-18, 0}, {0, 18}};
-    const auto& nudge = kNudge[click_misses_ % 4];
-    hands_.pointer_to(tree, {at->x + nudge[0], at->y + nudge[1]});
+    hands_.pointer_to(tree, *at);
   }
   // Press; release and the second press (the double click) one frame later; its release.
   // The two presses are one frame apart, so a slow window still makes them a double click.
@@ -521,7 +566,7 @@ void Autoplayer::confirm(engine::SceneTree& tree, Universe& world) {
     return;
   }
   // Something else took the click (a piece in front, the globe): look again, later another piece.
-  if (++click_misses_ >= 3) {
+  if (++click_misses_ >= kClickTries) {
     leave_piece(tree, "could not be selected by double click");
     return;
   }
@@ -563,8 +608,10 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
       double dx = b->x - a->x, dy = b->y - a->y;
       if (detour_frames_ > 0) {
         // Round whatever lies in the way: the way turned to one side for a while.
-        --detour_frames_;
-        const double c = std::cos(kDetourAngle), s = detour_side_ * std::sin(kDetourAngle);
+        if (--detour_frames_ == 0)
+          detour_ended_ = now_;
+        const double angle = std::min(kDetourMaxAngle, kDetourAngle + kDetourAngleStep * detour_level_);
+        const double c = std::cos(angle), s = detour_side_ * std::sin(angle);
         const double rx = c * dx - s * dy, ry = s * dx + c * dy;
         dx = rx;
         dy = ry;
@@ -572,12 +619,26 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
       key = autoplay::key_for_screen_direction(dx, dy, frame_);
     }
   }
-  // Pushed but hardly moving while still far off: something lies in the way.
-  if (key != MoveKey::None && speed < kBlockedSpeed && arc.length > kBlockedRange && detour_frames_ == 0) {
+  // Pushed for a while without getting nearer while still far off: something lies in the way.
+  if (key != MoveKey::None && arc.length > kBlockedRange && detour_frames_ == 0) {
+    if (blocked_frames_ == 0)
+      blocked_from_ = arc.length;
     if (++blocked_frames_ > kBlockedFrames) {
+      if (blocked_from_ - arc.length < kBlockedGain) {
+        // Blocked again soon after going round: the obstacle is bigger, so go wider and longer the
+        // same way round; after a few widenings try the other way.
+        if (now_ < detour_ended_ + kDetourMemory) {
+          if (++detour_level_ > kDetourLevels) {
+            detour_level_ = 0;
+            detour_side_ = -detour_side_;
+          }
+        } else {
+          detour_level_ = 0;
+          detour_side_ = -detour_side_;
+        }
+        detour_frames_ = kDetourFrames + kDetourFramesStep * detour_level_;
+      }
       blocked_frames_ = 0;
-      detour_side_ = -detour_side_;
-      detour_frames_ = kDetourFrames;
     }
   } else {
     blocked_frames_ = 0;

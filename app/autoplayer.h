@@ -94,6 +94,9 @@ class Autoplayer {
   // the run (exit 0 solved, 1 not) once the puzzle is done or lost.
   void begin_frame(engine::SceneTree& tree, double delta);
 
+  // Holds the caller until the world's loading thread has done its work (headless runs).
+  void wait_for_loading(engine::SceneTree& tree) const;
+
   // 10 game minutes from the puzzle's start.
   static constexpr std::uint64_t kBudgetTicks = 10 * 60 * 60;
   // A solved run ends this many ticks after its line, when the finish panel shows.
@@ -128,6 +131,8 @@ class Autoplayer {
   // One line per piece taken up: where its game time went.
   void print_times(Universe& world) const;
   Continent* current(Universe& world) const;
+  // Where to double-click the piece at its `miss`-th try: its centre, then the middles of its shapes.
+  engine::Vec3 click_spot(const engine::Camera3D& camera, const Continent& piece, int miss) const;
   // Where the piece should go and how far it is from home by the game's own
   // measure (its pins, or its converted position for a whole body).
   struct Aim {
@@ -163,9 +168,12 @@ class Autoplayer {
   std::uint64_t best_at_ = 0;
   int stuck_ = 0;
   int click_misses_ = 0;
-  int blocked_frames_ = 0;  // frames pushed without getting anywhere
-  int detour_frames_ = 0;   // frames of going round left
-  int detour_side_ = 1;     // which way round: +1 or -1
+  int blocked_frames_ = 0;     // frames pushed since the way was last measured
+  double blocked_from_ = 0.0;  // the way left then
+  int detour_frames_ = 0;      // frames of going round left
+  int detour_side_ = 1;        // which way round: +1 or -1
+  int detour_level_ = 0;       // how much wider than the first the present way round is
+  std::uint64_t detour_ended_ = 0;
 };
 
 }  // namespace drift
