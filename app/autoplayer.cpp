@@ -15,8 +15,10 @@
 #include "engine/notation/value.h"
 #include "engine/scene/camera_3d.h"
 #include "engine/scene/collision_shape_3d.h"
+#include "ui/start_finish_panel.h"
 #include "ui/ui.h"
 #include "universe/continent.h"
+#include "universe/global.h"
 #include "universe/universe.h"
 
 namespace drift {
@@ -219,6 +221,49 @@ Autoplayer::Autoplayer(std::string level, int window_width, int window_height)
     : level_(std::move(level)),
       window_{static_cast<float>(window_width), static_cast<float>(window_height)} {}
 
+namespace {
+
+Universe* world_of(engine::SceneTree& tree) {
+  return tree.root() ? tree.root()->get_node_as<Universe>("universe") : nullptr;
+}
+
+// The HUD reports this puzzle finished. Its flag alone stays set from the last
+// finish until the next clock start, which a super puzzle leaves to its first
+// selection: the count at 100 % tells the new puzzle apart.
+bool puzzle_done(const UI& hud) {
+  return hud.puzzle_finished && hud.completed_percentage == 100;
+}
+
+}  // namespace
+
+std::string Autoplayer::running_puzzle_problem(engine::SceneTree& tree) {
+  Universe* world = world_of(tree);
+  UI* hud = world ? world->ui() : nullptr;
+  if (!hud || !world->is_puzzle_mode() || hud->total_fragments == 0)
+    return "no puzzle is running";
+  if (puzzle_done(*hud))
+    return "the puzzle is finished already";
+  if (const PuzzleStartFinished* panel = hud->start_finish_panel(); panel && panel->is_visible_in_tree())
+    return "the puzzle has not started: its start panel shows";
+  if (tree.paused())
+    return "the game is paused";
+  return {};
+}
+
+Autoplayer Autoplayer::for_running_puzzle(engine::SceneTree& tree, InputHands hands, int window_width,
+                                          int window_height) {
+  Universe* world = world_of(tree);
+  const Global* global = world && world->ui() ? world->ui()->global() : nullptr;
+  std::string level = "super";
+  if (world && !world->super_puzzle_active)
+    level = global ? std::to_string(global->progress("current")) : "?";
+  Autoplayer player(std::move(level), window_width, window_height);
+  player.hands_ = std::move(hands);
+  player.hands_back_ = true;
+  player.started_ = tree.physics_frames();
+  return player;
+}
+
 std::optional<engine::Point2> Autoplayer::on_screen(const engine::Camera3D& camera,
                                                     engine::Vec3 point) const {
   if (camera.is_position_behind(point))
@@ -314,8 +359,14 @@ void Autoplayer::begin_frame(engine::SceneTree& tree, double /*delta*/) {
     }
     return;
   }
-  auto* world = tree.root() ? tree.root()->get_node_as<Universe>("universe") : nullptr;
+  auto* world = world_of(tree);
   UI* hud = world ? world->ui() : nullptr;
+  if (hands_back_ && !hud) {
+    done_ = true;
+    engine::print_parts("autoplay: level ", level_, " not solved: the puzzle is gone");
+    tree.quit(1);
+    return;
+  }
   if (!started_) {
     if (world && hud && world->is_puzzle_mode() && hud->total_fragments > 0) {
       started_ = tree.physics_frames();
@@ -333,7 +384,7 @@ void Autoplayer::begin_frame(engine::SceneTree& tree, double /*delta*/) {
     }
   }
   now_ = tree.physics_frames() - *started_;
-  if (hud->puzzle_finished) {
+  if (puzzle_done(*hud)) {
     finish(tree, *world, true);
     return;
   }
@@ -723,6 +774,8 @@ void Autoplayer::finish(engine::SceneTree& tree, Universe& world, bool solved, c
   if (solved) {
     engine::print_parts("autoplay: level ", level_, " solved in ", autoplay::seconds_text(now_),
                         " s of game time (", now_, " ticks, ", placed, " pieces placed)");
+    if (hands_back_)
+      return;
     // The last snap's wave and the finish panel still show before the game ends.
     quit_at_ = tree.physics_frames() + kLingerTicks;
     quit_code_ = 0;

@@ -12,7 +12,9 @@
 // gives up when a piece still cannot be placed after several tries, or when
 // the game-time budget is spent. At the end it prints, per piece taken up,
 // where the game time went ("autoplay time: ..."), ahead of its closing
-// "autoplay: level ..." line. Needs app/input_script and universe/.
+// "autoplay: level ..." line. An input script's autoplay step hands it the
+// puzzle already running, with the script's hands; a solved puzzle then hands
+// them back instead of ending the game. Needs app/input_script and universe/.
 #pragma once
 
 #include <cstdint>
@@ -90,12 +92,26 @@ class Autoplayer {
   // `level` is what --level named: a number or "super"; the window's size in pixels.
   Autoplayer(std::string level, int window_width, int window_height);
 
+  // Why the puzzle running in the world cannot be handed to the autoplayer
+  // (none loaded, already finished, its start panel or a pause in the way);
+  // empty when it can.
+  static std::string running_puzzle_problem(engine::SceneTree& tree);
+  // Plays the puzzle running now (running_puzzle_problem() is empty) with
+  // these hands, from this tick; its budget counts from here.
+  static Autoplayer for_running_puzzle(engine::SceneTree& tree, InputHands hands, int window_width,
+                                       int window_height);
+
   // Before each frame: reads the world and pushes this frame's input. Ends
-  // the run (exit 0 solved, 1 not) once the puzzle is done or lost.
+  // the run (exit 0 solved, 1 not) once the puzzle is done or lost; a
+  // running puzzle handed over ends it only when lost.
   void begin_frame(engine::SceneTree& tree, double delta);
 
   // Holds the caller until the world's loading thread has done its work (headless runs).
   void wait_for_loading(engine::SceneTree& tree) const;
+  // The puzzle is over for the autoplayer: solved, or given up.
+  bool done() const { return done_; }
+  // The hands it played with, to give back.
+  InputHands& hands() { return hands_; }
 
   // 10 game minutes from the puzzle's start.
   static constexpr std::uint64_t kBudgetTicks = 10 * 60 * 60;
@@ -145,6 +161,7 @@ class Autoplayer {
   std::optional<engine::Point2> on_screen(const engine::Camera3D& camera, engine::Vec3 point) const;
 
   std::string level_;
+  bool hands_back_ = false;  // a running puzzle handed over: solved, the game goes on
   InputHands hands_;
   engine::Point2 window_{1280, 720};
   std::optional<std::uint64_t> loaded_;   // the tick the world's preload was seen finished

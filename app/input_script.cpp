@@ -1,5 +1,7 @@
 #include "app/input_script.h"
 
+#include "app/autoplayer.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -14,6 +16,7 @@
 #include "engine/platform/os.h"
 #include "engine/ui/control.h"
 #include "engine/ui/gui.h"
+#include "universe/universe.h"
 
 namespace drift {
 namespace {
@@ -42,6 +45,7 @@ constexpr StepForm kSteps[] = {
     {"wheel", Kind::Wheel, "up or down, then X Y", 3},
     {"screenshot", Kind::Screenshot, "a FILE", 1},
     {"quit", Kind::Quit, "nothing", 0},
+    {"autoplay", Kind::Autoplay, "nothing", 0},
 };
 
 constexpr const char* kActions[] = {
@@ -150,6 +154,7 @@ std::string read_arguments(const std::vector<std::string_view>& args, ScriptStep
       step.file = std::string(args[0]);
       return {};
     case Kind::Quit:
+    case Kind::Autoplay:
       return {};
   }
   return {};
@@ -257,6 +262,12 @@ const engine::Control* find_visible_control(const engine::Node& node, std::strin
   return nullptr;
 }
 
+// The world is there and still loading its continents (the loading panel shows).
+bool world_loading(engine::SceneTree& tree) {
+  const Universe* world = tree.root() ? tree.root()->get_node_as<Universe>("universe") : nullptr;
+  return world && !world->preload_finished;
+}
+
 }  // namespace
 
 std::optional<engine::Point2> visible_control_centre(engine::SceneTree& tree, std::string_view name) {
@@ -279,13 +290,28 @@ ScriptPlayer::ScriptPlayer(Script script, bool has_window)
   screenshots_due_.reserve(4);
 }
 
+ScriptPlayer::~ScriptPlayer() = default;
+ScriptPlayer::ScriptPlayer(ScriptPlayer&&) noexcept = default;
+ScriptPlayer& ScriptPlayer::operator=(ScriptPlayer&&) noexcept = default;
+
 void ScriptPlayer::begin_frame(engine::SceneTree& tree, double delta) {
-  // The same time the tree will count for this frame.
-  if (std::isfinite(delta) && delta > 0) {
+  screenshots_due_.clear();
+  if (autoplayer_) {
+    // The autoplayer's frames are its own: the script's clock stands still.
+    autoplayer_->begin_frame(tree, delta);
+    if (!autoplayer_->done() || tree.quit_requested()) {
+      return;
+    }
+    // Solved: the hands come back and the script goes on in this frame.
+    hands_ = std::move(autoplayer_->hands());
+    autoplayer_.reset();
+  }
+  // The same time the tree will count for this frame, once the world has loaded: a
+  // script reads the same however long the loading took.
+  if (std::isfinite(delta) && delta > 0 && !world_loading(tree)) {
     time_ += delta;
   }
   hands_.set_time(time_);
-  screenshots_due_.clear();
   // Steps begun in earlier frames go first, in the order they began.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < under_way_.size(); ++i) {
@@ -295,11 +321,35 @@ void ScriptPlayer::begin_frame(engine::SceneTree& tree, double delta) {
   }
   under_way_.resize(kept);
   while (next_ < script_.steps.size() && script_.steps[next_].at <= time_ + kTimeSlack) {
+    if (script_.steps[next_].kind == Kind::Autoplay) {
+      // The autoplayer takes the hands once the steps under way have let them go.
+      if (under_way_.empty()) {
+        start_autoplay(tree, script_.steps[next_++]);
+      }
+      return;
+    }
     UnderWay u{next_++, 0, time_};
     if (play(tree, u)) {
       under_way_.push_back(u);
     }
   }
+}
+
+void ScriptPlayer::start_autoplay(engine::SceneTree& tree, const ScriptStep& step) {
+  if (const std::string problem = Autoplayer::running_puzzle_problem(tree); !problem.empty()) {
+    engine::print_parts("script:", step.line, ": cannot autoplay: ", problem);
+    tree.quit(1);
+    return;
+  }
+  // The autoplayer aims at the window the interface is laid out for.
+  engine::Vec2 window{1280, 720};
+  if (const engine::Gui* gui = tree.service<engine::Gui>()) {
+    window = gui->window_size();
+  }
+  autoplayer_ = std::make_unique<Autoplayer>(Autoplayer::for_running_puzzle(
+      tree, std::move(hands_), static_cast<int>(window.x), static_cast<int>(window.y)));
+  // It plays from this frame on.
+  autoplayer_->begin_frame(tree, engine::SceneTree::kPhysicsDelta);
 }
 
 void InputHands::pointer_to(engine::SceneTree& tree, engine::Point2 at) {
@@ -436,6 +486,9 @@ bool ScriptPlayer::play(engine::SceneTree& tree, UnderWay& u) {
     case Kind::Quit:
       // At the end of the frame, so the frame's other input is still played.
       tree.call_deferred([&tree] { tree.quit(0); });
+      return false;
+    case Kind::Autoplay:
+      // Started by begin_frame, which holds the script while it plays.
       return false;
   }
   return false;

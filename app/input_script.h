@@ -13,13 +13,17 @@
 //                                                 node name; NAME does not start with a digit)
 //   at T drag X0 Y0 X1 Y1 SECONDS | at T wheel up|down X Y
 //   at T screenshot FILE | at T quit
-// T is in game seconds from the start (the sum of the frames' times), X and Y
-// in window pixels. Steps may come in any order; equal times keep file order.
-// A tap or click comes up the frame after it went down. A click on a NAME
-// that no visible control has at T ends the run with exit code 1 and the
-// line "script:<line>: no visible control NAME". There is one mouse:
-// steps that overlap share it, and a button comes up where the pointer is.
-// Where the game runs as on a phone, that mouse is a finger: its left button
+//   at T autoplay                                (the autoplayer plays the running puzzle to its end)
+// T is in game seconds on the script's clock (the sum of the frames' times,
+// from the end of the world's loading), X and Y in window pixels. Steps may come in any order; equal times
+// keep file order. The script's clock stands still while the autoplayer plays: an autoplay step starts once
+// the steps under way are done, and the script goes on, its clock with it, in the frame the HUD reports the
+// puzzle finished. An autoplay with no puzzle to play (none loaded, finished, its start panel showing, the
+// game paused) ends the run with exit code 1 and the line "script:<line>: cannot autoplay: <why>"; an
+// autoplayer that gives up ends it as --autoplay does. A tap or click comes up the frame after it went down.
+// A click on a NAME that no visible control has at T ends the run with exit code 1 and the line
+// "script:<line>: no visible control NAME". There is one mouse: steps that overlap share it, and a button
+// comes up where the pointer is. Where the game runs as on a phone, that mouse is a finger: its left button
 // and its drags are touches of the first finger, as the window gives them.
 //
 // The player is driven by the frame loop: begin_frame() before each frame
@@ -28,6 +32,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +48,8 @@ class SceneTree;
 
 namespace drift {
 
+class Autoplayer;
+
 struct ScriptStep {
   enum class Kind {
     Press,
@@ -56,7 +63,8 @@ struct ScriptStep {
     Drag,
     Wheel,
     Screenshot,
-    Quit
+    Quit,
+    Autoplay
   };
 
   double at = 0;  // game seconds
@@ -126,6 +134,9 @@ class ScriptPlayer {
  public:
   // Without a window a screenshot step says in one line that none can be taken.
   ScriptPlayer(Script script, bool has_window);
+  ~ScriptPlayer();
+  ScriptPlayer(ScriptPlayer&&) noexcept;
+  ScriptPlayer& operator=(ScriptPlayer&&) noexcept;
 
   // Called before each frame that will run `delta` seconds: moves the
   // script's clock on and pushes onto the tree the input of every step (and
@@ -136,10 +147,13 @@ class ScriptPlayer {
   // The screenshots due in the frame begun last (windowed runs only).
   const std::vector<std::string>& screenshots_due() const { return screenshots_due_; }
 
-  // The script's game time: the sum of the frames' deltas so far.
+  // The script's game time: the sum of the frames' deltas so far, the
+  // frames the autoplayer played left out.
   double time() const { return time_; }
+  // An autoplay step is playing the puzzle (a windowed loop then runs one tick a frame).
+  bool autoplaying() const { return autoplayer_ != nullptr; }
   // True when every step has been started and finished.
-  bool finished() const { return next_ == script_.steps.size() && under_way_.empty(); }
+  bool finished() const { return next_ == script_.steps.size() && under_way_.empty() && !autoplayer_; }
 
  private:
   // A step whose events span frames (a click's release, a drag's travel).
@@ -151,6 +165,8 @@ class ScriptPlayer {
 
   // Runs the step's next frame of events; false once it has no more.
   bool play(engine::SceneTree& tree, UnderWay& u);
+  // Hands the running puzzle to the autoplayer, or ends the run saying why it cannot.
+  void start_autoplay(engine::SceneTree& tree, const ScriptStep& step);
 
   Script script_;
   bool has_window_;
@@ -159,6 +175,7 @@ class ScriptPlayer {
   InputHands hands_;
   std::vector<UnderWay> under_way_;
   std::vector<std::string> screenshots_due_;
+  std::unique_ptr<Autoplayer> autoplayer_;  // while an autoplay step plays
 };
 
 }  // namespace drift

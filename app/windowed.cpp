@@ -65,8 +65,9 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
     const double delta = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
     last = now;
     // The autoplayer decides before every physics tick, as it does headless: one tick a frame
-    // (and a script's screenshots beside it keep to that game time).
-    const double step = autoplayer ? engine::SceneTree::kPhysicsDelta : delta;
+    // (and a script's screenshots beside it keep to that game time); so does a script's autoplay.
+    const double step =
+        autoplayer || (script && script->autoplaying()) ? engine::SceneTree::kPhysicsDelta : delta;
     if (script) {
       script->begin_frame(tree, step);
     }

@@ -188,8 +188,10 @@ bool VirtualJoystick::touch_down(int finger, Vec2 at) {
   const bool takes = touch_index_ == -1 && is_visible_in_tree() && area_has_point(at) &&
                      (joystick_mode == JoystickMode::DYNAMIC || base_circle_has_point(at)) && !covered_at(at);
   // The first finger's mouse stand-in follows its touch: swallowed with it, or left alone.
-  if (finger == 0)
+  if (finger == 0) {
     swallowing_primary_ = takes;
+    took_first_finger_ = takes;
+  }
   if (!takes)
     return false;
   if (joystick_mode == JoystickMode::DYNAMIC) {

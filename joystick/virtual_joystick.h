@@ -89,6 +89,9 @@ class VirtualJoystick : public engine::Control {
   float return_x_axis() const { return output_.x; }
   // The finger being followed, -1 when none.
   int touch_index() const { return touch_index_; }
+  // The first finger's latest touch landed on the joystick: its select press is
+  // the stick's, not a tap on the world (the pieces' double click leaves it out).
+  bool took_last_first_finger_touch() const { return took_first_finger_; }
 
   // ---- parts and geometry (canvas units, from the last layout)
   JoystickBase* base() const;
@@ -135,6 +138,7 @@ class VirtualJoystick : public engine::Control {
   int touch_index_ = -1;
   // The first finger's mouse stand-in is swallowed from its press until its release.
   bool swallowing_primary_ = false;
+  bool took_first_finger_ = false;
 
   // Taken once when ready.
   engine::Vec2 base_radius_;

@@ -81,7 +81,8 @@ void Continent::on_enter_tree() {
 
 void Continent::on_physics_process(double delta) {
   addGravity(delta);
-  if (tree() && tree()->input().is_action_just_pressed(engine::action::Select))
+  // A press of the touch joystick is no tap on the world: it makes no half of a double click.
+  if (tree() && tree()->input().is_action_just_pressed(engine::action::Select) && !select_press_on_joystick())
     last_click = now_msec();
   calculate_current_speed();
 
@@ -178,6 +179,13 @@ void Continent::moveContinent(double delta) {
   apply_central_impulse((*target - world->global_position()) * kPushFactor * delta);
   world->playMovementSound(name(), current_speed, mass(), false);
   world->monitorCollisionsForFragment(*this);
+}
+
+bool Continent::select_press_on_joystick() const {
+  const Universe* world = universe();
+  const UI* layer = world ? world->ui() : nullptr;
+  const auto* joystick = layer ? layer->get_node_as<VirtualJoystick>("JoystickContainer/joystick") : nullptr;
+  return joystick && joystick->took_last_first_finger_touch();
 }
 
 std::optional<engine::Vec3> Continent::select_direction_marker(std::string_view direction,

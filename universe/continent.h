@@ -139,6 +139,8 @@ class Continent : public engine::RigidBody3D {
   std::int64_t now_msec() const;
   // The child named after the piece and "_flip_indikator", found without building its name.
   engine::Node3D* find_flip_indikator() const;
+  // The select press of this tick came from a finger on the touch joystick.
+  bool select_press_on_joystick() const;
 
   // ---- placement and completion (placement.cpp)
   // The camera follows the piece again and the direction markers are laid out around it.

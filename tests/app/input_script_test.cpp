@@ -35,13 +35,14 @@ TEST(InputScript, ReadsEveryStepInTimeOrderKeepingFileOrderForEqualTimes) {
       "at 1 rightclick 3 4\n"
       "at 1 move 3 4\n"
       "at 1 click 7 8\n"
-      "at 0.5 release select");
+      "at 0.5 release select\n"
+      "at 3 autoplay");
   ASSERT_TRUE(script.ok()) << script.error().message();
   std::vector<int> lines;
   for (const ScriptStep& s : script->steps) {
     lines.push_back(s.line);
   }
-  EXPECT_EQ(lines, (std::vector<int>{5, 6, 9, 4, 14, 7, 8, 10, 11, 12, 13, 3}));
+  EXPECT_EQ(lines, (std::vector<int>{5, 6, 9, 4, 14, 7, 8, 10, 11, 12, 13, 3, 15}));
   const std::vector<ScriptStep>& s = script->steps;
   EXPECT_EQ(s[0].kind, Kind::Key);
   EXPECT_EQ(s[0].sdl_key, 27) << "SDL's keycode for Escape";
@@ -59,6 +60,7 @@ TEST(InputScript, ReadsEveryStepInTimeOrderKeepingFileOrderForEqualTimes) {
   EXPECT_EQ(s[10].kind, Kind::Click);
   EXPECT_EQ(s[10].from.y, 8);
   EXPECT_EQ(s[11].at, 2);
+  EXPECT_EQ(s[12].kind, Kind::Autoplay);
   EXPECT_TRUE(parse_script("").ok());
   EXPECT_TRUE(parse_script("# nothing but a comment").ok());
 }
@@ -92,6 +94,7 @@ TEST(InputScript, ABadLineSaysWhereAndWhy) {
            Case{"at 1 wheel left 1 2", "wheel goes up or down, not \"left\""},
            Case{"at 1 screenshot", "\"screenshot\" needs a FILE"},
            Case{"at 1 quit now", "too many words: \"quit\" takes nothing"},
+           Case{"at 1 autoplay level 2", "too many words: \"autoplay\" takes nothing"},
        }) {
     // The bad line is the third: the numbering counts comments and blank lines.
     const auto script = parse_script(std::string("at 0 quit\n# fine so far\n") + c.line + "\nat 9 jump");
@@ -339,6 +342,16 @@ TEST_F(ScriptRun, AClickOnANameThatNothingVisibleHasStopsTheRunWithExitOne) {
   EXPECT_EQ(tree.exit_code(), 1);
   EXPECT_EQ(console.lines(), (std::vector<std::string>{"script:2: no visible control ButtonQuit"}));
   EXPECT_TRUE(of_type(world->input, engine::InputType::MouseButton).empty());
+}
+
+TEST_F(ScriptRun, AnAutoplayWithNoPuzzleRunningStopsTheRunWithExitOne) {
+  engine::PrintCapture console;
+  const int frames = play("at 0.5 autoplay\nat 0.6 key W", 600);
+  EXPECT_EQ(frames, 30);
+  EXPECT_TRUE(tree.quit_requested());
+  EXPECT_EQ(tree.exit_code(), 1);
+  EXPECT_EQ(console.lines(), (std::vector<std::string>{"script:1: cannot autoplay: no puzzle is running"}));
+  EXPECT_TRUE(of_type(world->input, engine::InputType::Key).empty()) << "no step after it played";
 }
 
 }  // namespace

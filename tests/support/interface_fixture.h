@@ -31,19 +31,29 @@ class InterfaceFixture : public WorldFixture {
     return world;
   }
 
-  // A control by node name, or by path from the layer when the name holds a '/'.
-  engine::Control* control(std::string_view name) const {
+  // A control of the interface layer: by node name (found anywhere below it),
+  // or by path from the layer when the name holds a '/'; null when there is
+  // none of that type.
+  template <typename T = engine::Control>
+  T* control(std::string_view name) const {
     if (!ui_)
       return nullptr;
-    return name.find('/') == std::string_view::npos ? ui_->control(name)
-                                                    : ui_->get_node_as<engine::Control>(name);
+    if (name.find('/') == std::string_view::npos)
+      return dynamic_cast<T*>(ui_->control(name));
+    return ui_->get_node_as<T>(std::string(name));
   }
-  engine::Button* button(std::string_view name) const { return dynamic_cast<engine::Button*>(control(name)); }
+  engine::Button* button(std::string_view name) const { return control<engine::Button>(name); }
+  // On the screen: shown, and every parent too.
   bool shows(std::string_view name) const {
     const engine::Control* c = control(name);
     return c && c->is_visible_in_tree();
   }
-  // Clicks the named control of the interface (it must be there).
+  // Its own visible flag, whatever its parents (a tutorial label while the tutorial is hidden).
+  bool flagged_visible(std::string_view name) const {
+    const engine::Control* c = control(name);
+    return c && c->is_visible();
+  }
+  // Clicks the named control of the interface (it must be on the screen).
   void click(std::string_view name) {
     engine::Control* c = control(name);
     ASSERT_NE(c, nullptr) << "no control " << name;
@@ -54,6 +64,13 @@ class InterfaceFixture : public WorldFixture {
   // Game seconds on the tree's clock.
   void run_seconds(double seconds) {
     tree_.run_ticks(static_cast<int>(seconds * engine::SceneTree::kPhysicsHz));
+  }
+  // How many printed lines are exactly this one.
+  int count_lines(std::string_view line) const {
+    int n = 0;
+    for (const std::string& l : console_.lines())
+      n += l == line;
+    return n;
   }
 
   engine::Gui gui_{tree_};

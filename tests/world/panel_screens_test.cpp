@@ -14,8 +14,8 @@
 
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
+#include "tests/support/interface_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "tests/world/panel_fixture.h"
 #include "ui/puzzle_list.h"
 #include "ui/super_puzzle_panel.h"
 #include "universe/game_shaders.h"
@@ -26,7 +26,7 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-class PanelScreens : public testing::PanelFixture, public ::testing::WithParamInterface<const char*> {
+class PanelScreens : public testing::InterfaceFixture, public ::testing::WithParamInterface<const char*> {
  protected:
   static void SetUpTestSuite() {
     engine::WindowOptions options;
@@ -39,7 +39,7 @@ class PanelScreens : public testing::PanelFixture, public ::testing::WithParamIn
   }
   static void TearDownTestSuite() { window_.reset(); }
   void SetUp() override {
-    PanelFixture::SetUp();
+    InterfaceFixture::SetUp();
     ASSERT_TRUE(open_world(GetParam()));
     // A renderer of its own for each test's interface server.
     if (window_)
@@ -127,7 +127,7 @@ TEST_P(PanelScreens, NoAdDialog) {
   auto* panel = control<SuperPuzzle>("SuperPuzzle");
   ASSERT_NE(panel, nullptr);
   panel->showLocked();
-  press("SuperPuzzle/Layout/Buttons/ButtonAdd");
+  click("SuperPuzzle/Layout/Buttons/ButtonAdd");
   check_screen(*control("SuperPuzzle/AddErrorDialog"), "no_ad_dialog");
 }
 
@@ -145,7 +145,7 @@ TEST_P(PanelScreens, HighScores) {
 TEST_P(PanelScreens, LevelOneHint) {
   ui_->menu->hide();
   global()->set_progress("current", 1);
-  world_->loadMiniPuzzle();
+  world()->loadMiniPuzzle();
   ui_->displayTutorial();
   // With the controls and their hints, as a selection of a movable piece shows them.
   const bool phone = global()->is_mobile;

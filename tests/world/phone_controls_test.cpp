@@ -250,5 +250,34 @@ TEST_F(PhoneControlsTest, SpinButtonsHoldTheRotateActionsBesideAFingerOnTheStick
   touch(0, false, centre);
 }
 
+TEST_F(PhoneControlsTest, ATouchOnTheStickIsNoHalfOfADoubleTapOnAPiece) {
+  Universe* world = phone_world_with("africa");
+  ASSERT_NE(world, nullptr);
+  Continent* australia = world->piece("australia");
+  ASSERT_NE(australia, nullptr);
+  VirtualJoystick* stick = joystick();
+  ASSERT_NE(stick, nullptr);
+  const auto first_finger = [&](Vec2 at) {
+    for (bool down : {true, false}) {
+      touch(0, down, at);
+      finger(InputEvent::make_mouse_button(engine::MouseButton::Left, down, {at.x, at.y}));
+    }
+  };
+  const auto tap_on_australia = InputEvent::make_mouse_button(engine::MouseButton::Left, true, {5, 5});
+
+  // A quick touch of the stick, then one tap on another piece: still africa.
+  first_finger(stick->centre());
+  const std::int64_t before = australia->last_click;
+  australia->pointer_event(tap_on_australia);
+  EXPECT_EQ(world->selectedContinent, "africa") << "the stick's touch made a double tap";
+  EXPECT_EQ(australia->last_click, before);
+
+  // A touch on the world is the first half of one.
+  first_finger({640, 400});
+  EXPECT_GT(australia->last_click, before);
+  australia->pointer_event(tap_on_australia);
+  EXPECT_EQ(world->selectedContinent, "australia");
+}
+
 }  // namespace
 }  // namespace drift

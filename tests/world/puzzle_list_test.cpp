@@ -12,7 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_container.h"
-#include "tests/world/panel_fixture.h"
+#include "tests/support/interface_fixture.h"
 #include "ui/puzzle_list.h"
 #include "universe/level_file.h"
 
@@ -21,10 +21,10 @@ namespace {
 
 constexpr const char* kRows = "PuzzleList/Layout/ScrollContainer/VBoxContainer/";
 
-class PuzzleListTest : public testing::PanelFixture {
+class PuzzleListTest : public testing::InterfaceFixture {
  protected:
   void SetUp() override {
-    PanelFixture::SetUp();
+    InterfaceFixture::SetUp();
     ASSERT_TRUE(open_world());
     ui_->hide_menu();  // as the menu's list button leaves it, so the main menu is not over the list
     list_ = control<PuzzleList>("PuzzleList");
@@ -52,7 +52,7 @@ TEST_F(PuzzleListTest, RowsComeFromTheLevelFilesAndShowUpToTheUnlockedLevel) {
   global()->set_progress("unlocked", 4);
   list_->showList();
   EXPECT_TRUE(list_->is_visible());
-  EXPECT_FALSE(shown(std::string(kRows) + "HBoxContainerDummy"));
+  EXPECT_FALSE(flagged_visible(std::string(kRows) + "HBoxContainerDummy"));
   const std::int64_t total = global()->mini_puzzle_total;
   ASSERT_EQ(total, 30);
   for (std::int64_t n = 1; n <= total; ++n) {
@@ -122,13 +122,13 @@ TEST_F(PuzzleListTest, UnlockIsOfferedOnlyOnAPhoneWhoseRewardedLevelIsFinished) 
     if (c.finished)
       global()->best_times.set(std::to_string(c.rewarded), engine::Value(std::int64_t{90'000}));
     list_->showList();
-    EXPECT_EQ(shown("PuzzleList/Layout/Buttons/ButtonUnlock"), c.offered) << c.what;
+    EXPECT_EQ(flagged_visible("PuzzleList/Layout/Buttons/ButtonUnlock"), c.offered) << c.what;
   }
 
   // Pressing it leaves the list for the unlock offer, with the menu toggle disabled.
-  press("PuzzleList/Layout/Buttons/ButtonUnlock");
+  click("PuzzleList/Layout/Buttons/ButtonUnlock");
   EXPECT_FALSE(list_->is_visible());
-  EXPECT_TRUE(shown("MinipuzzleUnlock"));
+  EXPECT_TRUE(flagged_visible("MinipuzzleUnlock"));
   EXPECT_TRUE(control<engine::Button>("MenuContainer/MenuButton")->is_disabled());
 }
 
@@ -137,7 +137,7 @@ TEST_F(PuzzleListTest, ChoosingALevelSavesItAtOnceAndStartsIt) {
   ui_->pause_game();
   list_->showList();
   scroll_to(12);
-  press(std::string(kRows) + "row_12/Button");
+  click(std::string(kRows) + "row_12/Button");
   EXPECT_EQ(count_lines("selected puzzle 12"), 1);
   // Saved before the player presses start.
   auto saved = engine::read_notation_file(engine::user_data_dir() / "mini_puzzle.res");
@@ -145,17 +145,17 @@ TEST_F(PuzzleListTest, ChoosingALevelSavesItAtOnceAndStartsIt) {
   EXPECT_EQ(saved->get("current").as_int(), 12);
   EXPECT_TRUE(global()->game_initialized);
   EXPECT_EQ(global()->puzzle_type, PUZZLE_TYPE_MINI_PUZZLE);
-  EXPECT_EQ(world_->level_descriptor_file, level_file_path(12));
+  EXPECT_EQ(world()->level_descriptor_file, level_file_path(12));
   EXPECT_FALSE(list_->is_visible());
-  EXPECT_FALSE(shown("Tutorial"));
-  EXPECT_TRUE(shown("PuzzleStartFinished"));
+  EXPECT_FALSE(flagged_visible("Tutorial"));
+  EXPECT_TRUE(flagged_visible("PuzzleStartFinished"));
   EXPECT_FALSE(tree_.paused());
 }
 
 TEST_F(PuzzleListTest, BackShowsTheMenuAndLeavesThePauseAsItIs) {
   ui_->pause_game();
   list_->showList();
-  press("PuzzleList/Layout/Buttons/ButtonBack");
+  click("PuzzleList/Layout/Buttons/ButtonBack");
   EXPECT_FALSE(list_->is_visible());
   EXPECT_TRUE(ui_->menu->is_visible());
   EXPECT_TRUE(tree_.paused());

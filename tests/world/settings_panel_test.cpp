@@ -14,22 +14,22 @@
 #include "engine/ui/h_slider.h"
 #include "engine/ui/theme.h"
 #include "tests/support/file_text.h"
-#include "tests/world/panel_fixture.h"
+#include "tests/support/interface_fixture.h"
 #include "ui/settings_panel.h"
 
 namespace drift {
 namespace {
 
-class SettingsPanelTest : public testing::PanelFixture {
+class SettingsPanelTest : public testing::InterfaceFixture {
  protected:
   void SetUp() override {
-    PanelFixture::SetUp();
+    InterfaceFixture::SetUp();
     ASSERT_TRUE(open_world());
     panel_ = control<SettingsSubmenu>("Menu_mobile/SettingsSubmenu");
     ASSERT_NE(panel_, nullptr);
-    light_ = world_->find_node_as<engine::DirectionalLight3D>("light_source");
+    light_ = world()->find_node_as<engine::DirectionalLight3D>("light_source");
     ASSERT_NE(light_, nullptr);
-    clouds_ = world_->get_node_as<engine::Node3D>("earth/clouds");
+    clouds_ = world()->get_node_as<engine::Node3D>("earth/clouds");
     ASSERT_NE(clouds_, nullptr);
     open_panel();
   }
@@ -102,13 +102,13 @@ TEST_F(SettingsPanelTest, VolumeChangesTheBusAtOnceAndCancelPutsBusSliderAndFile
   EXPECT_EQ(volume->as_text(), SettingsSubmenu::slider_text(moved));
   EXPECT_FALSE(lines_with("Volume postavljen na " + engine::join_parts(linear_to_db(moved))).empty());
 
-  press("Menu_mobile/SettingsSubmenu/Layout/Buttons/CancelButton");
+  click("Menu_mobile/SettingsSubmenu/Layout/Buttons/CancelButton");
   EXPECT_EQ(count_lines("cancel button pressed"), 1);
   EXPECT_DOUBLE_EQ(slider("VolumeSlider")->value(), saved);
   EXPECT_DOUBLE_EQ(bus_db(), linear_to_db(saved));
   EXPECT_EQ(settings_file(), file);
   EXPECT_FALSE(panel_->is_visible());
-  EXPECT_TRUE(shown("Menu_mobile/MainMenu"));
+  EXPECT_TRUE(flagged_visible("Menu_mobile/MainMenu"));
 }
 
 TEST_F(SettingsPanelTest, BrightnessLightsTheWorldAtOnceAndIsSavedAsText) {
@@ -118,10 +118,10 @@ TEST_F(SettingsPanelTest, BrightnessLightsTheWorldAtOnceAndIsSavedAsText) {
   EXPECT_DOUBLE_EQ(light_->light_energy(), moved);
   EXPECT_EQ(count_lines("brightness: 2"), 1);
 
-  press("Menu_mobile/SettingsSubmenu/Layout/Buttons/SaveButton");
+  click("Menu_mobile/SettingsSubmenu/Layout/Buttons/SaveButton");
   EXPECT_EQ(count_lines("save button pressed"), 1);
   EXPECT_EQ(stored("brightness"), engine::Value(std::string("2")));
-  EXPECT_TRUE(shown("Menu_mobile/MainMenu"));
+  EXPECT_TRUE(flagged_visible("Menu_mobile/MainMenu"));
   // Read back as the next start reads it: the light gets the real value.
   light_->set_light_energy(1.0);
   ASSERT_TRUE(global()->reloadSettings().ok());
@@ -133,7 +133,7 @@ TEST_F(SettingsPanelTest, VolumeAtZeroIsSilence) {
   EXPECT_DOUBLE_EQ(slider("VolumeSlider")->value(), 0.0);
   EXPECT_DOUBLE_EQ(bus_db(), linear_to_db(0.0));
   EXPECT_LE(bus_db(), -80.0);
-  press("Menu_mobile/SettingsSubmenu/Layout/Buttons/SaveButton");
+  click("Menu_mobile/SettingsSubmenu/Layout/Buttons/SaveButton");
   EXPECT_EQ(stored("volume"), engine::Value(std::string("0")));
   // The saved text is read back as the real it holds.
   engine::AudioServer::get().set_bus_volume_db(engine::AudioServer::get().get_bus_index("Master"), 0.0);
@@ -164,7 +164,7 @@ void SettingsPanelTest::flip_each_check(bool phone) {
       continue;
     }
     const bool before = global()->setting_flag(setting);
-    press(std::string("Menu_mobile/SettingsSubmenu/Layout/Checks/") + name);
+    click(std::string("Menu_mobile/SettingsSubmenu/Layout/Checks/") + name);
     EXPECT_EQ(global()->setting_flag(setting), !before) << name;
     for (const auto& [other, other_setting] : SettingsSubmenu::kChecks) {
       if (std::string(other) != name) {
@@ -173,24 +173,24 @@ void SettingsPanelTest::flip_each_check(bool phone) {
             << name << " changed " << other_setting;
       }
     }
-    press(std::string("Menu_mobile/SettingsSubmenu/Layout/Checks/") + name);
+    click(std::string("Menu_mobile/SettingsSubmenu/Layout/Checks/") + name);
     EXPECT_EQ(global()->setting_flag(setting), before) << name;
   }
 }
 
 TEST_F(SettingsPanelTest, CloudsOffThenCancelShowsThemAgainAndOffThenSaveKeepsThemOff) {
   ASSERT_TRUE(clouds_->visible());
-  press("Menu_mobile/SettingsSubmenu/Layout/Checks/CheckButton3");
+  click("Menu_mobile/SettingsSubmenu/Layout/Checks/CheckButton3");
   EXPECT_FALSE(clouds_->visible());
   EXPECT_FALSE(global()->setting_flag("clouds"));
-  press("Menu_mobile/SettingsSubmenu/Layout/Buttons/CancelButton");
+  click("Menu_mobile/SettingsSubmenu/Layout/Buttons/CancelButton");
   EXPECT_TRUE(clouds_->visible());
   EXPECT_TRUE(global()->setting_flag("clouds"));
   EXPECT_TRUE(check("CheckButton3")->button_pressed());
 
   open_panel();
-  press("Menu_mobile/SettingsSubmenu/Layout/Checks/CheckButton3");
-  press("Menu_mobile/SettingsSubmenu/Layout/Buttons/SaveButton");
+  click("Menu_mobile/SettingsSubmenu/Layout/Checks/CheckButton3");
+  click("Menu_mobile/SettingsSubmenu/Layout/Buttons/SaveButton");
   EXPECT_FALSE(clouds_->visible());
   EXPECT_EQ(stored("clouds"), engine::Value(false));
 }
@@ -203,7 +203,7 @@ TEST_F(SettingsPanelTest, TheClockTurnedOffDuringAGameLeavesTheHudAtTheFirstRefr
   ASSERT_EQ(ui_->progress_text(), "Puzzle 3\n0% complete\n00:00:01");
   // The menu is open over the paused game while the player turns the clock off.
   ui_->pause_game();
-  press("Menu_mobile/SettingsSubmenu/Layout/Checks/CheckButton4");
+  click("Menu_mobile/SettingsSubmenu/Layout/Checks/CheckButton4");
   EXPECT_FALSE(global()->showTimer());
   tree_.run_ticks(70);
   EXPECT_EQ(ui_->progress_text(), "Puzzle 3\n0% complete\n00:00:01");

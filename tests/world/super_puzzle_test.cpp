@@ -11,7 +11,7 @@
 #include "engine/platform/os.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
-#include "tests/world/panel_fixture.h"
+#include "tests/support/interface_fixture.h"
 #include "ui/super_puzzle_panel.h"
 
 namespace drift {
@@ -19,10 +19,10 @@ namespace {
 
 constexpr std::int64_t kMinute = 60'000;
 
-class SuperPuzzleTest : public testing::PanelFixture {
+class SuperPuzzleTest : public testing::InterfaceFixture {
  protected:
   void SetUp() override {
-    PanelFixture::SetUp();
+    InterfaceFixture::SetUp();
     ASSERT_TRUE(open_world());
     ui_->hide_menu();  // as the menu's super puzzle button leaves it, so the main menu is not over the panel
     panel_ = control<SuperPuzzle>("SuperPuzzle");
@@ -103,8 +103,8 @@ TEST_F(SuperPuzzleTest, AFinishIsRecordedRankedAndAnnouncedAsARecordOnlyWhenItIs
     EXPECT_EQ(text("Layout/Title"), "Super Puzzle");
     EXPECT_EQ(text("Layout/Buttons/ButtonClose"), "Close");
     EXPECT_EQ(text("Layout/Buttons/ButtonStart"), "Try again");
-    EXPECT_TRUE(shown("SuperPuzzle/Layout/Buttons/ButtonStart"));
-    EXPECT_FALSE(shown("SuperPuzzle/Layout/Buttons/ButtonAdd"));
+    EXPECT_TRUE(flagged_visible("SuperPuzzle/Layout/Buttons/ButtonStart"));
+    EXPECT_FALSE(flagged_visible("SuperPuzzle/Layout/Buttons/ButtonAdd"));
   }
 }
 
@@ -128,25 +128,25 @@ TEST_F(SuperPuzzleTest, OnlyTheSixFastestStayInTheGridAndInMemory) {
 TEST_F(SuperPuzzleTest, WithoutAnAdTheErrorDialogStillLetsThePlayerStartThisOnce) {
   const bool unlocked = global()->superpuzzle();
   panel_->showLocked();
-  EXPECT_TRUE(shown("SuperPuzzle/Layout/Buttons/ButtonAdd"));
-  EXPECT_FALSE(shown("SuperPuzzle/Layout/Buttons/ButtonStart"));
-  press("SuperPuzzle/Layout/Buttons/ButtonAdd");
-  EXPECT_TRUE(shown("SuperPuzzle/AddErrorDialog"));
+  EXPECT_TRUE(flagged_visible("SuperPuzzle/Layout/Buttons/ButtonAdd"));
+  EXPECT_FALSE(flagged_visible("SuperPuzzle/Layout/Buttons/ButtonStart"));
+  click("SuperPuzzle/Layout/Buttons/ButtonAdd");
+  EXPECT_TRUE(flagged_visible("SuperPuzzle/AddErrorDialog"));
   // A pop-up of its own: it stays on screen when the panel has gone.
   panel_->hide();
   EXPECT_TRUE(control("SuperPuzzle/AddErrorDialog")->is_visible_in_tree());
-  press("SuperPuzzle/AddErrorDialog/Layout/ButtonErrordialogClose");
-  EXPECT_FALSE(shown("SuperPuzzle/AddErrorDialog"));
+  click("SuperPuzzle/AddErrorDialog/Layout/ButtonErrordialogClose");
+  EXPECT_FALSE(flagged_visible("SuperPuzzle/AddErrorDialog"));
   EXPECT_TRUE(panel_->is_visible());
   EXPECT_EQ(text("Layout/Subtitle"), "Rebuild the entire Earth in one challenging super puzzle!");
   EXPECT_EQ(text("Layout/Buttons/ButtonStart"), "Start");
-  EXPECT_TRUE(shown("SuperPuzzle/Layout/Buttons/ButtonStart"));
+  EXPECT_TRUE(flagged_visible("SuperPuzzle/Layout/Buttons/ButtonStart"));
   EXPECT_EQ(global()->superpuzzle(), unlocked);
 }
 
 TEST_F(SuperPuzzleTest, CloseShowsTheMenuAndStartBuildsTheSuperPuzzle) {
   panel_->showUnlocked(false);
-  press("SuperPuzzle/Layout/Buttons/ButtonClose");
+  click("SuperPuzzle/Layout/Buttons/ButtonClose");
   EXPECT_FALSE(panel_->is_visible());
   EXPECT_TRUE(ui_->menu->is_visible());
 
@@ -154,12 +154,12 @@ TEST_F(SuperPuzzleTest, CloseShowsTheMenuAndStartBuildsTheSuperPuzzle) {
   ui_->pause_game();
   control("Tutorial")->show();
   panel_->showUnlocked(false);
-  press("SuperPuzzle/Layout/Buttons/ButtonStart");
+  click("SuperPuzzle/Layout/Buttons/ButtonStart");
   EXPECT_FALSE(panel_->is_visible());
-  EXPECT_TRUE(world_->super_puzzle_active);
+  EXPECT_TRUE(world()->super_puzzle_active);
   EXPECT_TRUE(global()->game_initialized);
   EXPECT_FALSE(tree_.paused());
-  EXPECT_FALSE(shown("Tutorial"));
+  EXPECT_FALSE(flagged_visible("Tutorial"));
   EXPECT_FALSE(control<engine::Button>("MenuContainer/MenuButton")->is_disabled());
 }
 
@@ -190,9 +190,9 @@ TEST_F(SuperPuzzleTest, TheHighScorePanelShowsTheTopSixAndEveryLevelsBestTime) {
   EXPECT_NE(label(grid + "Time_4"), label(grid + "Time_3"));
   EXPECT_EQ(label(grid + "Puzzle_30"), "Puzzle 30");
 
-  press("Menu_mobile/Highscores/Layout/ButtonBack");
+  click("Menu_mobile/Highscores/Layout/ButtonBack");
   EXPECT_FALSE(panel->is_visible());
-  EXPECT_TRUE(shown("Menu_mobile/MainMenu"));
+  EXPECT_TRUE(flagged_visible("Menu_mobile/MainMenu"));
 }
 
 }  // namespace

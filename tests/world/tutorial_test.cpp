@@ -7,12 +7,12 @@
 #include <string>
 
 #include "engine/ui/label.h"
-#include "tests/world/panel_fixture.h"
+#include "tests/support/interface_fixture.h"
 
 namespace drift {
 namespace {
 
-class TutorialTest : public testing::PanelFixture {
+class TutorialTest : public testing::InterfaceFixture {
  protected:
   std::string hint(const std::string& container, const char* label) const {
     const auto* l = control<engine::Label>(container + "/GridContainer/" + label);
@@ -22,7 +22,7 @@ class TutorialTest : public testing::PanelFixture {
   void start_level(std::int64_t level) {
     global()->set_progress("current", level);
     global()->game_initialized = true;
-    world_->super_puzzle_active = false;
+    world()->super_puzzle_active = false;
   }
 };
 
@@ -36,14 +36,14 @@ TEST_F(TutorialTest, LevelOnesHintIsThePlatformsOwn) {
     const bool phone = !platform.empty();
     control("Tutorial/Label3_mobile")->show();
     control("Tutorial/Label4_desktop")->show();
-    world_->tutorial_label = 3;
+    world()->tutorial_label = 3;
     ui_->displayTutorial();
-    EXPECT_TRUE(shown("Tutorial"));
-    EXPECT_EQ(shown("Tutorial/Label1_mobile"), phone);
-    EXPECT_EQ(shown("Tutorial/Label1_desktop"), !phone);
+    EXPECT_TRUE(flagged_visible("Tutorial"));
+    EXPECT_EQ(flagged_visible("Tutorial/Label1_mobile"), phone);
+    EXPECT_EQ(flagged_visible("Tutorial/Label1_desktop"), !phone);
     for (const char* gone : {"Tutorial/Label3_mobile", "Tutorial/Label4_mobile", "Tutorial/Label4_desktop"})
-      EXPECT_FALSE(shown(gone)) << gone;
-    EXPECT_EQ(world_->tutorial_label, 1);
+      EXPECT_FALSE(flagged_visible(gone)) << gone;
+    EXPECT_EQ(world()->tutorial_label, 1);
   }
 }
 
@@ -59,14 +59,14 @@ TEST_F(TutorialTest, PauseTakesItOffTheScreenAndResumeBringsItBackOnLevelsOneAnd
     SCOPED_TRACE("level " + std::to_string(c.level) + (c.super_puzzle ? " in the super puzzle" : ""));
     start_level(c.level);
     ui_->displayTutorial();
-    world_->super_puzzle_active = c.super_puzzle;
+    world()->super_puzzle_active = c.super_puzzle;
     ui_->pause_game();
-    EXPECT_EQ(shown("Tutorial"), !c.hidden_by_pause);
+    EXPECT_EQ(flagged_visible("Tutorial"), !c.hidden_by_pause);
     ui_->resume_game();
-    EXPECT_EQ(shown("Tutorial"), c.back_on_resume || !c.hidden_by_pause);
+    EXPECT_EQ(flagged_visible("Tutorial"), c.back_on_resume || !c.hidden_by_pause);
     // The labels come back as they were.
     if (c.back_on_resume) {
-      EXPECT_TRUE(shown("Tutorial/Label1_desktop"));
+      EXPECT_TRUE(flagged_visible("Tutorial/Label1_desktop"));
     }
     control("Tutorial")->hide();
   }
@@ -75,7 +75,7 @@ TEST_F(TutorialTest, PauseTakesItOffTheScreenAndResumeBringsItBackOnLevelsOneAnd
   global()->set_progress("current", 1);
   ui_->pause_game();
   ui_->resume_game();
-  EXPECT_FALSE(shown("Tutorial"));
+  EXPECT_FALSE(flagged_visible("Tutorial"));
 }
 
 TEST_F(TutorialTest, LevelTwentyFoursHintShowsOncePerLoad) {
@@ -85,37 +85,37 @@ TEST_F(TutorialTest, LevelTwentyFoursHintShowsOncePerLoad) {
   ui_->displayTutorial_level24();
   ui_->displayTutorial_level24();
   EXPECT_EQ(count_lines("Showing level 24 tutorial"), 1);
-  EXPECT_TRUE(shown("Tutorial"));
-  EXPECT_TRUE(shown("Tutorial/Label4_desktop"));
-  EXPECT_FALSE(shown("Tutorial/Label4_mobile"));
-  EXPECT_FALSE(shown("Tutorial/Label1_desktop"));
+  EXPECT_TRUE(flagged_visible("Tutorial"));
+  EXPECT_TRUE(flagged_visible("Tutorial/Label4_desktop"));
+  EXPECT_FALSE(flagged_visible("Tutorial/Label4_mobile"));
+  EXPECT_FALSE(flagged_visible("Tutorial/Label1_desktop"));
 
   // Hiding takes the label away but leaves the panel, and the hint stays spent.
   ui_->hideTutorial_level24();
   EXPECT_EQ(count_lines("Hiding level 24 tutorial"), 1);
-  EXPECT_FALSE(shown("Tutorial/Label4_desktop"));
-  EXPECT_TRUE(shown("Tutorial"));
+  EXPECT_FALSE(flagged_visible("Tutorial/Label4_desktop"));
+  EXPECT_TRUE(flagged_visible("Tutorial"));
   ui_->displayTutorial_level24();
-  EXPECT_FALSE(shown("Tutorial/Label4_desktop"));
+  EXPECT_FALSE(flagged_visible("Tutorial/Label4_desktop"));
 
   // Loading level 24 again allows it once more.
-  world_->loadMiniPuzzle();
+  world()->loadMiniPuzzle();
   ui_->displayTutorial_level24();
   EXPECT_EQ(count_lines("Showing level 24 tutorial"), 2);
-  EXPECT_TRUE(shown("Tutorial/Label4_desktop"));
+  EXPECT_TRUE(flagged_visible("Tutorial/Label4_desktop"));
 }
 
 TEST_F(TutorialTest, ControlHintsFillOnLevelOneAndEmptyElsewhere) {
   ASSERT_TRUE(open_world());
   start_level(1);
-  world_->selectContinent("africa");
+  world()->selectContinent("africa");
   EXPECT_EQ(hint("WASDContainer", "LabelTop"), "Move continent");
   EXPECT_EQ(hint("MousewheelContainer", "LabelTop"), "Rotate continent\nScroll wheel up / down");
   // The wheel's container has no bottom label, and emptying it does not need one.
   EXPECT_EQ(control("MousewheelContainer/GridContainer/LabelBottom"), nullptr);
 
   start_level(2);
-  world_->selectContinent("africa");
+  world()->selectContinent("africa");
   for (const char* label : {"LabelTop", "LabelBottom", "LabelLeft", "LabelRight"})
     EXPECT_EQ(hint("WASDContainer", label), "") << label;
   EXPECT_EQ(hint("MousewheelContainer", "LabelTop"), "");

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The desktop flow of flow_desktop.script on the Release game, headless, up to
+# where its super puzzle begins: level 1 autoplayed to its finish view, level 2
+# started and autoplayed, the puzzle list opened and the settings changed and
+# saved. Checks the console lines that say so, in that order, and the saved
+# volume.
+#   flow.sh GAME
+set -uo pipefail
+game="$(realpath -m "$1")"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+if [ ! -x "$game" ]; then
+  echo "flow: no Release game at $game; scripts/test builds it" \
+    "(cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build --target continental-drift)" >&2
+  exit 1
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The script up to its super puzzle, then a quit a second after its last step there.
+awk '/^# ---- the super puzzle/ { exit }
+     { print }
+     $1 == "at" && $2 + 0 > last { last = $2 + 0 }
+     END { print "at " last + 1 " quit" }' "$here/flow_desktop.script" > "$work/flow.script"
+
+out="$(cd "$work" && "$game" --headless --script "$work/flow.script" --seed 1 --user-dir "$work/user" 2>&1)"
+code=$?
+fail() {
+  echo "flow: $1 (exit code $code); the run's last lines:" >&2
+  tail -n 40 <<< "$out" >&2
+  exit 1
+}
+[ "$code" -eq 0 ] || fail "the run did not end by its quit step"
+
+# Each line must come after the one before it.
+from=0
+for wanted in "autoplay: level 1 solved in " "Level descriptor file reloaded: .*/level_2.res" \
+              "autoplay: level 2 solved in " "settings button pressed" "Volume postavljen na " \
+              "save button pressed"; do
+  at="$(tail -n +"$((from + 1))" <<< "$out" | grep -n -m 1 -e "^$wanted" | cut -d: -f1)"
+  [ -n "$at" ] || fail "no line \"$wanted\" after line $from"
+  from=$((from + at))
+  echo "$(sed -n "${from}p" <<< "$out")"
+done
+grep -q '"volume": *"0.5"' "$work/user/settings.res" || fail "the saved settings hold no volume of 0.5: $(cat "$work/user/settings.res")"
