@@ -139,7 +139,7 @@ Turn turn_for(double error, double spin) {
 bool push_for(double distance, double speed) {
   if (distance <= kNearEnough)
     return false;
-  const double allowed = 0.003 + 0.03 * std::min(1.0, distance / 1.5);
+  const double allowed = 0.003 + 0.045 * std::min(1.0, distance / 2.5);
   return speed < allowed;
 }
 

@@ -153,7 +153,8 @@ TEST(AutoplayControls, PushesSlowerNearerHomeAndNotAtIt) {
     bool push;
   };
   for (const Case c :
-       {Case{5.0, 0.0, true}, Case{5.0, 0.03, true}, Case{5.0, 0.034, false}, Case{0.5, 0.0, true},
+       // Far off it pushes whenever the game's own cap of 0.04 a tick lets it.
+       {Case{5.0, 0.0, true}, Case{5.0, 0.039, true}, Case{5.0, 0.05, false}, Case{0.5, 0.0, true},
         Case{0.5, 0.02, false}, Case{0.06, 0.0, false}, Case{0.0, 0.0, false}}) {
     SCOPED_TRACE(testing::Message() << c.distance << " at " << c.speed);
     EXPECT_EQ(autoplay::push_for(c.distance, c.speed), c.push);
