@@ -70,7 +70,8 @@ void SceneTree::walk(F&& visit, bool reverse) {
   for (std::size_t k = 0; k < n; ++k) {
     // A structural change rebuilds order_ only after the walk, so indices stay valid.
     Node* node = order[reverse ? n - 1 - k : k];
-    if (skip(node))
+    // A steady tick checks in line what skip() would.
+    if (unsettled_ ? skip(node) : node->tree_ != this || node->queued_for_deletion_)
       continue;
     frame.move_to(node);
     if (!visit(node))
@@ -158,8 +159,9 @@ void SceneTree::physics_tick() {
   ++physics_frames_;
   in_physics_tick_ = true;
   input_map_.begin_physics_tick(physics_frames_);
+  // The walk passes only nodes in this tree, which all run while it is not paused.
   walk([&](Node* node) {
-    if (node->physics_process_enabled_ && node->can_process())
+    if (node->physics_process_enabled_ && (!paused_ || node->can_process()))
       node->on_physics_process(kPhysicsDelta);
     return true;
   });
@@ -180,7 +182,7 @@ void SceneTree::physics_tick() {
 
 void SceneTree::process_nodes(double delta) {
   walk([&](Node* node) {
-    if (node->process_enabled_ && node->can_process())
+    if (node->process_enabled_ && (!paused_ || node->can_process()))
       node->on_process(delta);
     return true;
   });

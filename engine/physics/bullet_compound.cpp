@@ -22,11 +22,10 @@ namespace {
 
 // A convex hull computed once for a set of points (in the body's frame, before
 // the child's offset): the Bullet shape, shared by every body built of the
-// same points, and the vertices and face planes the sphere contact reads.
-struct ComputedHull {
+// same points, and the vertices and face planes the sphere contact and the
+// hull pair contact read (the shape points at them).
+struct ComputedHull : HullFaces {
   std::shared_ptr<btConvexHullShape> shape;
-  std::vector<btVector3> vertices;
-  std::vector<btVector4> planes;  // outward unit normal and offset (n · p = w); none for a flat hull
 };
 
 // Runs the hull computer and takes its vertices and face planes.
@@ -73,6 +72,7 @@ std::shared_ptr<const ComputedHull> compute_hull(const std::vector<btScalar>& co
   // A solid has four faces at least; a flat hull's two sides bound nothing.
   if (out->planes.size() < 4)
     out->planes.clear();
+  out->shape->setUserPointer(static_cast<HullFaces*>(out.get()));
   return out;
 }
 
@@ -165,7 +165,8 @@ std::shared_ptr<btCollisionShape> make_hull(const std::vector<Vec3>& points, con
   const std::shared_ptr<const ComputedHull> hull = hull_cache().get(coords);
   if (hulls)
     add_hull(*hull, offset, hull->shape->getMargin(), *hulls);
-  return hull->shape;
+  // The shape keeps its faces alive, even once the cache has let them go.
+  return std::shared_ptr<btCollisionShape>(hull, hull->shape.get());
 }
 
 std::shared_ptr<btCollisionShape> make_sphere(double radius, const glm::dmat3& linear) {

@@ -40,6 +40,21 @@ struct CompoundHulls {
   std::vector<btScalar> plane_x, plane_y, plane_z, plane_w;
 };
 
+// One convex hull shape as this adapter made it, in the shape's own frame,
+// without the margin; the hull shape's user pointer points here.
+struct HullFaces {
+  std::vector<btVector3> vertices;
+  // Outward unit normal and offset (n · p = w on the plane); none for a flat hull.
+  std::vector<btVector4> planes;
+};
+
+// The faces of a hull shape this adapter made, or null.
+inline const HullFaces* hull_faces(const btCollisionShape& shape) {
+  if (shape.getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE)
+    return nullptr;
+  return static_cast<const HullFaces*>(shape.getUserPointer());
+}
+
 // The hulls of a compound this adapter built of convex hulls only, or null.
 inline const CompoundHulls* compound_hulls(const btCollisionShape& shape) {
   if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE)

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -11,6 +12,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/physics/bullet_compound.h"
 #include "engine/physics/bullet_convert.h"
+#include "engine/physics/hull_pair_contact.h"
 #include "engine/physics/sphere_hull_contact.h"
 #include "engine/scene/physics_body_3d.h"
 #include "engine/scene/rigid_body_3d.h"
@@ -41,6 +43,10 @@ struct BulletWorld::Record {
   btVector3 rests_under{0, 0, 0};
   // The pose its node holds, as the simulation last wrote it (or it was placed).
   btTransform written = btTransform::getIdentity();
+  // Read from the node once a tick before the contacts are collected, so the
+  // pass over the manifolds stays within the records.
+  bool reports = false;
+  std::uint64_t id = 0;
 };
 
 namespace {
@@ -146,6 +152,7 @@ class DriftDynamicsWorld final : public btDiscreteDynamicsWorld {
 BulletWorld::BulletWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       sphere_hull_(std::make_unique<SphereHullDispatch>()),
+      hull_pair_(std::make_unique<HullPairDispatch>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -157,6 +164,13 @@ BulletWorld::BulletWorld()
       config_->getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
   dispatcher_->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE,
                                            sphere_hull_.get());
+  // Hulls of neighbouring pieces: Bullet's convex algorithm, passed over while a face keeps them apart.
+  hull_pair_->general =
+      config_->getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE);
+  assert(dynamic_cast<btConvexConvexAlgorithm::CreateFunc*>(hull_pair_->general) &&
+         "BulletWorld: hull pairs are expected to take Bullet's convex-convex algorithm");
+  dispatcher_->registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE,
+                                           hull_pair_.get());
   // Static bodies only move through place(), which updates their bounds itself.
   world_->setForceUpdateAllAabbs(false);
   limit_ = [this](std::uint32_t slot, std::uint32_t generation) { return contact_limit(slot, generation); };
@@ -664,6 +678,12 @@ int BulletWorld::contact_limit(std::uint32_t slot, std::uint32_t generation) con
 
 void BulletWorld::collect_contacts() {
   std::vector<ContactKey>& now = contacts_.begin_tick();
+  for (const auto& r : records_) {
+    if (!r->node)
+      continue;
+    r->reports = r->rigid && r->rigid->reports_contacts();
+    r->id = r->node->body_id();
+  }
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -676,8 +696,8 @@ void BulletWorld::collect_contacts() {
     const Record* b = live(m->getBody1()->getUserIndex());
     if (!a || !b)
       continue;
-    const bool a_reports = a->rigid && a->rigid->reports_contacts();
-    const bool b_reports = b->rigid && b->rigid->reports_contacts();
+    const bool a_reports = a->reports;
+    const bool b_reports = b->reports;
     if (!a_reports && !b_reports)
       continue;
     int last_a = -2, last_b = -2;
@@ -694,9 +714,9 @@ void BulletWorld::collect_contacts() {
       const auto sa = static_cast<std::uint32_t>(a->slot);
       const auto sb = static_cast<std::uint32_t>(b->slot);
       if (a_reports)
-        now.push_back({sa, a->generation, sb, b->generation, shape_b, shape_a, b->node->body_id()});
+        now.push_back({sa, a->generation, sb, b->generation, shape_b, shape_a, b->id});
       if (b_reports)
-        now.push_back({sb, b->generation, sa, a->generation, shape_a, shape_b, a->node->body_id()});
+        now.push_back({sb, b->generation, sa, a->generation, shape_a, shape_b, a->id});
     }
   }
   contacts_.end_tick(limit_);

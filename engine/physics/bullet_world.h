@@ -22,6 +22,8 @@
 // Contacts against a body that is one sphere (the globe) take the sphere
 // contact of sphere_hull_contact.h, unless set_fast_sphere_contacts(false)
 // sends them through Bullet's general convex path like every other pair.
+// Hulls of two bodies take Bullet's convex algorithm through
+// hull_pair_contact.h, which passes over the pairs a face keeps apart.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,7 @@ namespace engine {
 class RigidBody3D;
 struct BulletCompound;
 struct SphereHullDispatch;
+struct HullPairDispatch;
 
 // One point of a manifold as a body sees it (BulletWorld::contact_points).
 struct ContactPoint {
@@ -134,6 +137,7 @@ class BulletWorld final : public PhysicsServer {
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<SphereHullDispatch> sphere_hull_;
+  std::unique_ptr<HullPairDispatch> hull_pair_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

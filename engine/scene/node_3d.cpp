@@ -1,8 +1,40 @@
 #include "engine/scene/node_3d.h"
 
+#include <array>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace engine {
+
+namespace {
+
+// The node as a Node3D, or null. A pose written back by the physics tells
+// every shape and mesh under the body, so this runs thousands of times a
+// tick: the answer depends on the node's type alone, and the few types met
+// lately are remembered (per thread: scenes are also built off the main one).
+template <typename N, typename Out = std::conditional_t<std::is_const_v<N>, const Node3D*, Node3D*>>
+Out as_node_3d(N* n) {
+  struct Seen {
+    const std::type_info* type = nullptr;
+    bool is_3d = false;
+  };
+  thread_local std::array<Seen, 8> seen{};
+  thread_local std::size_t next = 0;
+  if (!n)
+    return nullptr;
+  const std::type_info* type = &typeid(*n);
+  for (const Seen& s : seen) {
+    if (s.type == type)
+      return s.is_3d ? static_cast<Out>(n) : nullptr;
+  }
+  auto* cast = dynamic_cast<Out>(n);
+  seen[next] = {type, cast != nullptr};
+  next = (next + 1) % seen.size();
+  return cast;
+}
+
+}  // namespace
 
 Node3D::Node3D(std::string name) : Node(std::move(name)) {}
 
@@ -18,7 +50,7 @@ void Node3D::notify_transform_descendants(Node* n) {
   // Index loop over the live list: a hook may add or remove children.
   for (std::size_t i = 0; i < n->child_count(); ++i) {
     Node* c = n->child(i);
-    if (auto* c3 = dynamic_cast<Node3D*>(c)) {
+    if (auto* c3 = as_node_3d(c)) {
       // A top-level node's frame is its own: nothing under it moved.
       if (c3->top_level_)
         continue;
@@ -59,7 +91,7 @@ void Node3D::set_scale(Vec3 s) {
 
 Node3D* Node3D::parent_node_3d() const {
   for (Node* n = parent(); n; n = n->parent()) {
-    if (auto* n3 = dynamic_cast<Node3D*>(n))
+    if (auto* n3 = as_node_3d(n))
       return n3;
   }
   return nullptr;
@@ -165,7 +197,7 @@ void Node3D::set_visible(bool on) {
 void Node3D::notify_visibility_descendants(Node* n) {
   for (std::size_t i = 0; i < n->child_count(); ++i) {
     Node* c = n->child(i);
-    if (auto* c3 = dynamic_cast<Node3D*>(c))
+    if (auto* c3 = as_node_3d(c))
       c3->on_visibility_changed();
     notify_visibility_descendants(c);
   }
@@ -173,7 +205,7 @@ void Node3D::notify_visibility_descendants(Node* n) {
 
 bool Node3D::is_visible_in_tree() const {
   for (const Node* n = this; n; n = n->parent()) {
-    if (auto* n3 = dynamic_cast<const Node3D*>(n); n3 && !n3->visible_)
+    if (auto* n3 = as_node_3d(n); n3 && !n3->visible_)
       return false;
   }
   return true;

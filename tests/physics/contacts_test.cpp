@@ -1,5 +1,7 @@
 // Contact signals: once per new shape pair, with the shape indices of each
 // side, and once more when the pair comes apart.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/physics/contact_tracker.h"
@@ -101,6 +103,41 @@ TEST_F(ContactTest, FiresOncePerNewShapePairWithIndicesOfEachSide) {
   ASSERT_EQ(on_continent.entered.size(), 2u);
   EXPECT_EQ(on_continent.entered[1].local_shape, 0);
   EXPECT_EQ(on_continent.entered[1].other_shape, 1);
+}
+
+// Hull pairs of two bodies are passed over while a face plane keeps them
+// apart: a box sliding at another, both turned, must still meet it face to
+// face and stop there, not pass through, whichever face kept them apart on
+// the way in.
+class HullPairTest : public PhysicsTest {};
+
+TEST_F(HullPairTest, TurnedBoxesSlidingTogetherMeetAtTheirSurfaces) {
+  // Both turned about y, the slider rolled about its x axis too, coming in
+  // along the wall's own x axis: its -x face meets the wall's +x face.
+  const Vec3 turn(0, glm::radians(30.0), 0);
+  StaticBody3D* wall = fixed("wall", Vec3(0.0));
+  wall->set_rotation(turn);
+  add_box(wall, Vec3(1.0));
+  const Vec3 along = glm::normalize(wall->global_transform().basis.m[0]);
+  RigidBody3D* slider = rigid("slider", along * 4.0 + Vec3(0, 0.1, 0));
+  slider->set_rotation(turn + Vec3(glm::radians(40.0), 0, 0));
+  add_box(slider, Vec3(0.5));
+  monitor(slider);
+  Recorder on_slider;
+  on_slider.listen(slider);
+  slider->set_linear_velocity(along * -2.0);
+
+  const double touching = 1.5;  // the wall's face at 1, the slider's 0.5 behind its centre
+  double nearest = glm::dot(slider->global_position(), along);
+  for (int i = 0; i < 120; ++i) {
+    tree.run_ticks(1);
+    nearest = std::min(nearest, glm::dot(slider->global_position(), along));
+  }
+  ASSERT_FALSE(on_slider.entered.empty());
+  EXPECT_EQ(on_slider.entered.front().other, wall);
+  EXPECT_GT(nearest, touching - 0.03);
+  EXPECT_LT(nearest, touching + 0.05);
+  EXPECT_GT(glm::dot(slider->linear_velocity(), along), -0.5);
 }
 
 TEST_F(ContactTest, OnlyMonitoringBodiesReport) {
