@@ -1,6 +1,7 @@
 #include "app/autoplayer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -12,6 +13,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/notation/value.h"
 #include "engine/scene/camera_3d.h"
+#include "engine/scene/collision_shape_3d.h"
 #include "ui/ui.h"
 #include "universe/continent.h"
 #include "universe/universe.h"
@@ -145,6 +147,59 @@ std::string seconds_text(std::uint64_t ticks) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
+bool overlaps(const Footprint& a, const Footprint& b, double share) {
+  for (const Ball& x : a) {
+    for (const Ball& y : b) {
+      if (glm::length(x.centre - y.centre) < share * (x.radius + y.radius))
+        return true;
+    }
+  }
+  return false;
+}
+
+std::optional<engine::Vec3> uncovered_spot(const Footprint& piece, const std::vector<Footprint>& others,
+                                           engine::Vec3 eye) {
+  std::optional<engine::Vec3> spot;
+  double facing = -2.0;
+  for (const Ball& ball : piece) {
+    bool covered = false;
+    for (const Footprint& other : others) {
+      for (const Ball& over : other)
+        covered = covered || glm::length(ball.centre - over.centre) < over.radius;
+    }
+    const double toward = glm::length(ball.centre) > 0.0 ? glm::dot(glm::normalize(ball.centre), eye) : -1.0;
+    if (!covered && toward > facing) {
+      facing = toward;
+      spot = ball.centre;
+    }
+  }
+  return spot;
+}
+
+int clear_the_way(const std::vector<std::vector<int>>& lying_on, int start) {
+  assert(start >= 0 && static_cast<std::size_t>(start) < lying_on.size() && "clear_the_way: no such piece");
+  // Depth first down the chain, the first piece lying there first.
+  std::vector<char> seen(lying_on.size(), 0);
+  std::vector<int> open{start};
+  while (!open.empty()) {
+    const int piece = open.back();
+    open.pop_back();
+    if (seen[static_cast<std::size_t>(piece)])
+      continue;
+    seen[static_cast<std::size_t>(piece)] = 1;
+    const std::vector<int>& on_home = lying_on[static_cast<std::size_t>(piece)];
+    if (on_home.empty())
+      return piece;
+    for (auto other = on_home.rbegin(); other != on_home.rend(); ++other) {
+      assert(*other >= 0 && static_cast<std::size_t>(*other) < lying_on.size() &&
+             "clear_the_way: no such piece");
+      if (!seen[static_cast<std::size_t>(*other)])
+        open.push_back(*other);
+    }
+  }
+  return start;
+}
+
 }  // namespace autoplay
 
 namespace {
@@ -184,6 +239,16 @@ constexpr double kBlockedRange = 0.8;
 constexpr int kBlockedFrames = 45;
 constexpr int kDetourFrames = 90;
 constexpr double kDetourAngle = 1.2;
+// Balls of two pieces closer than this share of their radii summed overlap: one lies on the
+// other's place (neighbours on the finished map only touch at their edges).
+constexpr double kOverlapShare = 0.6;
+// Nearer its home than this, a piece whose home another open piece lies on makes way for
+// it, and how often it looks; a piece makes way (for that one or one holding it up) at most
+// kMaxYields times, resting a little each time.
+constexpr double kMakeWayRange = 3.0;
+constexpr int kMaxYields = 3;
+constexpr int kMakeWayEvery = 30;
+constexpr std::uint64_t kYieldRestTicks = 3 * kHz;
 // A piece left this often is given up, and with it the run.
 constexpr int kMaxTries = 4;
 constexpr std::uint64_t kRestTicks = 8 * kHz;
@@ -195,10 +260,22 @@ std::string describe(double distance, double heading) {
   return text;
 }
 
+// Where the piece belongs: its ghost marker, or for a whole continent that a hard level left
+// unbroken (it has no marker) the place it was recorded at; none when neither is known.
+std::optional<engine::Transform> home_of(const Universe& world, const Continent& piece) {
+  if (const auto* marker = world.get_node_as<engine::Node3D>(piece.name() + "_marker"))
+    return marker->global_transform();
+  if (!piece.is_continent_or_island)
+    return std::nullopt;
+  const engine::Value* record = world.initial_continent_positions.find(piece.name());
+  if (!record || !record->has("transform") || !record->has("translation"))
+    return std::nullopt;
+  return record->get("transform").as_transform();
+}
+
 bool is_open_piece(const Universe& world, const Continent& piece) {
   return piece.mode() == engine::RigidBody3D::Mode::Rigid && !piece.on_target_position &&
-         piece.name().find("_broken") == std::string::npos &&
-         world.get_node_or_null(piece.name() + "_marker") != nullptr;
+         piece.name().find("_broken") == std::string::npos && home_of(world, piece).has_value();
 }
 
 }  // namespace
@@ -215,10 +292,10 @@ std::optional<engine::Point2> Autoplayer::on_screen(const engine::Camera3D& came
 }
 
 Autoplayer::Aim Autoplayer::aim_of(const Universe& world, const Continent& piece,
-                                   const engine::Node3D& marker) const {
+                                   const engine::Transform& home) const {
   Aim aim;
   const engine::Vec3 here = piece.global_position();
-  aim.point = marker.global_position();
+  aim.point = home.origin;
   aim.distance = glm::length(aim.point - here);
   bool broken = false;
   for (const std::string& continent : world.broken_completed)
@@ -258,6 +335,73 @@ Autoplayer::Aim Autoplayer::aim_of(const Universe& world, const Continent& piece
     aim.tolerance = piece.completed_tolerance_fragment;
   }
   return aim;
+}
+
+autoplay::Footprint Autoplayer::footprint_of(const Continent& piece) const {
+  return footprint_at(piece, piece.global_transform());
+}
+
+autoplay::Footprint Autoplayer::footprint_at(const Continent& piece, const engine::Transform& where) const {
+  auto found = shapes_.find(piece.name());
+  if (found == shapes_.end()) {
+    // Each hull about the mean of its points, in the piece's own frame.
+    autoplay::Footprint local;
+    const engine::Transform to_piece = piece.global_transform().affine_inverse();
+    for (std::size_t i = 0; i < piece.child_count(); ++i) {
+      const auto* shape = dynamic_cast<const engine::CollisionShape3D*>(piece.child(i));
+      if (!shape || !shape->has_geometry())
+        continue;
+      const engine::Transform to_here = to_piece * shape->global_transform();
+      autoplay::Ball ball;
+      if (shape->points().empty()) {
+        ball = {to_here.origin, shape->radius()};
+      } else {
+        for (const engine::Vec3& point : shape->points())
+          ball.centre += to_here.xform(point);
+        ball.centre /= static_cast<double>(shape->points().size());
+        for (const engine::Vec3& point : shape->points())
+          ball.radius = std::max(ball.radius, glm::length(to_here.xform(point) - ball.centre));
+      }
+      local.push_back(ball);
+    }
+    found = shapes_.emplace(piece.name(), std::move(local)).first;
+  }
+  autoplay::Footprint placed = found->second;
+  for (autoplay::Ball& ball : placed)
+    ball.centre = where.xform(ball.centre);
+  return placed;
+}
+
+void Autoplayer::survey(Universe& world) {
+  open_.clear();
+  for (std::size_t i = 0; i < world.child_count(); ++i) {
+    auto* piece = dynamic_cast<Continent*>(world.child(i));
+    if (piece && is_open_piece(world, *piece))
+      open_.push_back(piece);
+  }
+  std::vector<autoplay::Footprint> here;
+  here.reserve(open_.size());
+  for (const Continent* piece : open_)
+    here.push_back(footprint_of(*piece));
+  lying_on_.assign(open_.size(), {});
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    const std::optional<engine::Transform> where = home_of(world, *open_[i]);
+    if (!where)
+      continue;
+    const autoplay::Footprint home = footprint_at(*open_[i], *where);
+    for (std::size_t j = 0; j < open_.size(); ++j) {
+      if (j != i && autoplay::overlaps(home, here[j], kOverlapShare))
+        lying_on_[i].push_back(static_cast<int>(j));
+    }
+  }
+}
+
+int Autoplayer::survey_index(const std::string& name) const {
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    if (open_[i]->name() == name)
+      return static_cast<int>(i);
+  }
+  return -1;
 }
 
 Continent* Autoplayer::current(Universe& world) const {
@@ -370,6 +514,13 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
       best = piece;
     }
   }
+  // The piece found lying on the home of the one just left goes next.
+  if (!next_.empty()) {
+    Continent* hinted = world.piece(next_);
+    if (hinted && is_open_piece(world, *hinted) && records_[next_].tries < kMaxTries)
+      best = hinted;
+    next_.clear();
+  }
   if (!best) {
     if (given_up && !any_resting) {
       const PieceRecord& record = records_[given_up->name()];
@@ -377,6 +528,13 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     }
     // Pieces resting, or none open while the HUD catches up: wait.
     return;
+  }
+  // Before steering it home, whatever lies there goes to its own home first.
+  survey(world);
+  if (const int start = survey_index(best->name()); start >= 0) {
+    Continent* first = open_[static_cast<std::size_t>(autoplay::clear_the_way(lying_on_, start))];
+    if (records_[first->name()].tries < kMaxTries)
+      best = first;
   }
   if (piece_ != best->name())
     click_misses_ = 0;
@@ -395,6 +553,8 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
   } else {
     phase_ = Phase::Drag;
   }
+  // Until it is selected or left, the same piece is looked for again after a drag or a miss.
+  next_ = piece_;
   phase_frames_ = 0;
 }
 
@@ -478,7 +638,18 @@ void Autoplayer::click(engine::SceneTree& tree, Universe& world) {
       phase_frames_ = 0;
       return;
     }
-    const auto at = on_screen(*camera, piece->global_position());
+    // A spot of the piece that nothing else lies over, else its middle.
+    std::vector<autoplay::Footprint> others;
+    for (std::size_t i = 0; i < world.child_count(); ++i) {
+      const auto* other = dynamic_cast<const Continent*>(world.child(i));
+      if (other && other != piece && other->name().find("_broken") == std::string::npos)
+        others.push_back(footprint_of(*other));
+    }
+    const std::optional<engine::Vec3> spot =
+        autoplay::uncovered_spot(footprint_of(*piece), others, glm::normalize(camera->global_position()));
+    auto at = spot ? on_screen(*camera, *spot) : std::nullopt;
+    if (!at)
+      at = on_screen(*camera, piece->global_position());
     if (!at) {
       phase_ = Phase::Drag;
       phase_frames_ = 0;
@@ -514,13 +685,30 @@ void Autoplayer::confirm(engine::SceneTree& tree, Universe& world) {
     return;
   Continent* piece = current(world);
   if (piece && world.selectedContinent == piece_) {
+    next_.clear();
     phase_ = Phase::Steer;
     phase_frames_ = 0;
     best_ = 1e9;
     best_at_ = now_;
     return;
   }
-  // Something else took the click (a piece in front, the globe): look again, later another piece.
+  // The click went to an open piece lying over this one: that one is in hand now, so it goes
+  // home first, which uncovers the one below.
+  Continent* over = world.selectedContinent ? world.piece(*world.selectedContinent) : nullptr;
+  if (over && over != piece && is_open_piece(world, *over) && records_[over->name()].tries < kMaxTries) {
+    piece_ = over->name();
+    click_misses_ = 0;
+    stuck_ = 0;
+    blocked_frames_ = 0;
+    detour_frames_ = 0;
+    next_.clear();
+    phase_ = Phase::Steer;
+    phase_frames_ = 0;
+    best_ = 1e9;
+    best_at_ = now_;
+    return;
+  }
+  // Something else took the click (a placed piece in front, the globe): look again, later another piece.
   if (++click_misses_ >= 3) {
     leave_piece(tree, "could not be selected by double click");
     return;
@@ -539,20 +727,24 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     phase_frames_ = 0;
     return;
   }
-  const auto* marker = world.get_node_as<engine::Node3D>(piece_ + "_marker");
+  const std::optional<engine::Transform> home = home_of(world, *piece);
   const engine::Camera3D* camera = engine::Camera3D::current(&tree);
-  if (!marker || !camera) {
+  if (!home || !camera) {
     leave_piece(tree, "has no ghost marker to steer to");
     return;
   }
   const engine::Transform here = piece->global_transform().orthonormalized();
-  const engine::Transform there = marker->global_transform().orthonormalized();
+  const engine::Transform there = home->orthonormalized();
   const double heading = autoplay::heading_error(here, there);
-  const Aim aim = aim_of(world, *piece, *marker);
+  const Aim aim = aim_of(world, *piece, *home);
   const autoplay::Arc arc = autoplay::arc_between(here.origin, aim.point);
 
   PieceRecord& record = records_[piece_];
   ++(aim.distance > aim.tolerance ? record.steer_ticks : record.turn_ticks);
+
+  // Near home with another open piece lying there: that one goes home first.
+  if (phase_frames_ % kMakeWayEvery == 0 && arc.length < kMakeWayRange && make_way(tree, world, false))
+    return;
 
   MoveKey key = MoveKey::None;
   const double speed = piece->current_speed.value_or(0.0);
@@ -597,6 +789,9 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     best_ = error;
     best_at_ = now_;
   } else if (now_ - best_at_ > kStuckTicks) {
+    // Held up by an open piece in the way: that one goes home first.
+    if (make_way(tree, world, true))
+      return;
     records_[piece_].why = describe(aim.distance, heading);
     if (++stuck_ > kStuckLimit) {
       leave_piece(tree, records_[piece_].why);
@@ -605,6 +800,42 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     phase_ = Phase::Wiggle;
     phase_frames_ = 0;
   }
+}
+
+bool Autoplayer::make_way(engine::SceneTree& tree, Universe& world, bool in_the_way) {
+  PieceRecord& record = records_[piece_];
+  if (record.yields >= kMaxYields)
+    return false;
+  survey(world);
+  const int self = survey_index(piece_);
+  if (self < 0)
+    return false;
+  const autoplay::Footprint mine = footprint_of(*open_[static_cast<std::size_t>(self)]);
+  // The pieces on its home, and when held up, those it presses against too.
+  std::vector<int> starts = lying_on_[static_cast<std::size_t>(self)];
+  if (in_the_way) {
+    for (std::size_t j = 0; j < open_.size(); ++j) {
+      if (static_cast<int>(j) != self && autoplay::overlaps(mine, footprint_of(*open_[j]), kOverlapShare))
+        starts.push_back(static_cast<int>(j));
+    }
+  }
+  for (const int start : starts) {
+    const int first = autoplay::clear_the_way(lying_on_, start);
+    Continent* other = open_[static_cast<std::size_t>(first)];
+    // One that this piece lies over all over cannot be taken up by a click: no use waiting on it.
+    if (first == self || records_[other->name()].tries >= kMaxTries ||
+        !autoplay::uncovered_spot(footprint_of(*other), {mine}, glm::normalize(other->global_position())))
+      continue;
+    ++record.yields;
+    record.why = (in_the_way ? "held up by " : "its home is taken by ") + other->name();
+    record.rest_until = now_ + kYieldRestTicks;
+    next_ = other->name();
+    hold(tree, MoveKey::None, Turn::None);
+    phase_ = Phase::Choose;
+    phase_frames_ = 0;
+    return true;
+  }
+  return false;
 }
 
 void Autoplayer::wiggle(engine::SceneTree& tree, Universe& world) {
@@ -628,6 +859,7 @@ void Autoplayer::wiggle(engine::SceneTree& tree, Universe& world) {
 
 void Autoplayer::leave_piece(engine::SceneTree& tree, const std::string& why) {
   hold(tree, MoveKey::None, Turn::None);
+  next_.clear();
   PieceRecord& record = records_[piece_];
   record.tries += 1;
   record.rest_until = now_ + kRestTicks;
