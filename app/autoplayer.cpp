@@ -243,12 +243,19 @@ constexpr double kDetourAngle = 1.2;
 // other's place (neighbours on the finished map only touch at their edges).
 constexpr double kOverlapShare = 0.6;
 // Nearer its home than this, a piece whose home another open piece lies on makes way for
-// it, and how often it looks; a piece makes way (for that one or one holding it up) at most
-// kMaxYields times, resting a little each time.
+// it, looking every kMakeWayEvery frames; it makes way at most kMaxYields times, resting a
+// little each time, and is taken up again once the other is done.
 constexpr double kMakeWayRange = 3.0;
 constexpr int kMaxYields = 3;
 constexpr int kMakeWayEvery = 30;
 constexpr std::uint64_t kYieldRestTicks = 3 * kHz;
+// How much a clear home counts for taking a piece up first.
+constexpr double kClearHomeWeight = 1.0;
+// A piece lying over the one on its home backs off it this far, for at most this long.
+constexpr double kBackOff = 3.0;
+constexpr std::uint64_t kBackOffTicks = 3 * kHz;
+// Drags of the globe to bring one piece into view before it is left for now.
+constexpr int kMaxDrags = 8;
 // A piece left this often is given up, and with it the run.
 constexpr int kMaxTries = 4;
 constexpr std::uint64_t kRestTicks = 8 * kHz;
@@ -488,6 +495,7 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     return;
   const engine::Vec3 eye = glm::normalize(camera->global_position());
   // The open pieces: those resting fewest tries first, then the one facing the camera best.
+  survey(world);
   Continent* best = nullptr;
   double best_score = -1e9;
   Continent* given_up = nullptr;
@@ -507,14 +515,26 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     }
     // Big pieces first, as a person lays a continent before the islands off its coast
     // (placed pieces are held fast and would block the bigger one); near the view breaks ties.
+    // A piece whose home nothing lies on goes before one that would wait on another.
+    const int index = survey_index(piece->name());
+    const bool clear = index >= 0 && lying_on_[static_cast<std::size_t>(index)].empty();
     const double facing = glm::dot(glm::normalize(piece->global_position()), eye);
-    const double score = facing + kMassWeight * std::log(std::max(piece->mass(), 1e-3)) - record.tries * 2.0;
+    const double score = facing + kMassWeight * std::log(std::max(piece->mass(), 1e-3)) - record.tries * 2.0 +
+                         (clear ? kClearHomeWeight : 0.0);
     if (score > best_score) {
       best_score = score;
       best = piece;
     }
   }
-  // The piece found lying on the home of the one just left goes next.
+  // The piece found lying on the home of the one just left goes next; once that one is done,
+  // back to the pieces that made way for it, the latest first.
+  while (next_.empty() && !resume_.empty()) {
+    next_ = resume_.back();
+    resume_.pop_back();
+    Continent* waiting = world.piece(next_);
+    if (!waiting || !is_open_piece(world, *waiting))
+      next_.clear();
+  }
   if (!next_.empty()) {
     Continent* hinted = world.piece(next_);
     if (hinted && is_open_piece(world, *hinted) && records_[next_].tries < kMaxTries)
@@ -530,15 +550,19 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     return;
   }
   // Before steering it home, whatever lies there goes to its own home first.
-  survey(world);
   if (const int start = survey_index(best->name()); start >= 0) {
     Continent* first = open_[static_cast<std::size_t>(autoplay::clear_the_way(lying_on_, start))];
-    if (records_[first->name()].tries < kMaxTries)
+    if (first != best && records_[first->name()].tries < kMaxTries) {
+      remember(best->name());
       best = first;
+    }
   }
-  if (piece_ != best->name())
+  if (piece_ != best->name()) {
     click_misses_ = 0;
+    drags_ = 0;
+  }
   piece_ = best->name();
+  aside_for_.clear();
   stuck_ = 0;
   blocked_frames_ = 0;
   detour_frames_ = 0;
@@ -550,6 +574,11 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     phase_ = Phase::Confirm;
   } else if (inside && facing > kClickableCos) {
     phase_ = Phase::Click;
+  } else if (++drags_ > kMaxDrags) {
+    // The view never comes round to it (or not so that it can be clicked): later, or another.
+    drags_ = 0;
+    leave_piece(tree, "could not be brought into view");
+    return;
   } else {
     phase_ = Phase::Drag;
   }
@@ -638,18 +667,7 @@ void Autoplayer::click(engine::SceneTree& tree, Universe& world) {
       phase_frames_ = 0;
       return;
     }
-    // A spot of the piece that nothing else lies over, else its middle.
-    std::vector<autoplay::Footprint> others;
-    for (std::size_t i = 0; i < world.child_count(); ++i) {
-      const auto* other = dynamic_cast<const Continent*>(world.child(i));
-      if (other && other != piece && other->name().find("_broken") == std::string::npos)
-        others.push_back(footprint_of(*other));
-    }
-    const std::optional<engine::Vec3> spot =
-        autoplay::uncovered_spot(footprint_of(*piece), others, glm::normalize(camera->global_position()));
-    auto at = spot ? on_screen(*camera, *spot) : std::nullopt;
-    if (!at)
-      at = on_screen(*camera, piece->global_position());
+    const auto at = on_screen(*camera, piece->global_position());
     if (!at) {
       phase_ = Phase::Drag;
       phase_frames_ = 0;
@@ -686,6 +704,7 @@ void Autoplayer::confirm(engine::SceneTree& tree, Universe& world) {
   Continent* piece = current(world);
   if (piece && world.selectedContinent == piece_) {
     next_.clear();
+    drags_ = 0;
     phase_ = Phase::Steer;
     phase_frames_ = 0;
     best_ = 1e9;
@@ -736,14 +755,22 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
   const engine::Transform here = piece->global_transform().orthonormalized();
   const engine::Transform there = home->orthonormalized();
   const double heading = autoplay::heading_error(here, there);
-  const Aim aim = aim_of(world, *piece, *home);
+  Aim aim = aim_of(world, *piece, *home);
+  // Backing off a piece it lies over, so that one can be taken up; then it makes way for it.
+  const bool aside = !aside_for_.empty();
+  if (aside && now_ >= aside_until_) {
+    yield_to(tree, aside_for_);
+    return;
+  }
+  if (aside)
+    aim.point = aside_point_;
   const autoplay::Arc arc = autoplay::arc_between(here.origin, aim.point);
 
   PieceRecord& record = records_[piece_];
   ++(aim.distance > aim.tolerance ? record.steer_ticks : record.turn_ticks);
 
   // Near home with another open piece lying there: that one goes home first.
-  if (phase_frames_ % kMakeWayEvery == 0 && arc.length < kMakeWayRange && make_way(tree, world, false))
+  if (!aside && phase_frames_ % kMakeWayEvery == 0 && arc.length < kMakeWayRange && make_way(tree, world))
     return;
 
   MoveKey key = MoveKey::None;
@@ -784,14 +811,13 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     hands_.wheel(tree, turn == Turn::Anticlockwise, at.value_or(hands_.pointer()));
   }
 
+  if (aside)
+    return;
   const double error = aim.distance + std::abs(heading) * 2.0;
   if (error < best_ - std::max(kProgress, kProgressShare * error)) {
     best_ = error;
     best_at_ = now_;
   } else if (now_ - best_at_ > kStuckTicks) {
-    // Held up by an open piece in the way: that one goes home first.
-    if (make_way(tree, world, true))
-      return;
     records_[piece_].why = describe(aim.distance, heading);
     if (++stuck_ > kStuckLimit) {
       leave_piece(tree, records_[piece_].why);
@@ -802,7 +828,7 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
   }
 }
 
-bool Autoplayer::make_way(engine::SceneTree& tree, Universe& world, bool in_the_way) {
+bool Autoplayer::make_way(engine::SceneTree& tree, Universe& world) {
   PieceRecord& record = records_[piece_];
   if (record.yields >= kMaxYields)
     return false;
@@ -811,31 +837,46 @@ bool Autoplayer::make_way(engine::SceneTree& tree, Universe& world, bool in_the_
   if (self < 0)
     return false;
   const autoplay::Footprint mine = footprint_of(*open_[static_cast<std::size_t>(self)]);
-  // The pieces on its home, and when held up, those it presses against too.
-  std::vector<int> starts = lying_on_[static_cast<std::size_t>(self)];
-  if (in_the_way) {
-    for (std::size_t j = 0; j < open_.size(); ++j) {
-      if (static_cast<int>(j) != self && autoplay::overlaps(mine, footprint_of(*open_[j]), kOverlapShare))
-        starts.push_back(static_cast<int>(j));
-    }
-  }
-  for (const int start : starts) {
+  for (const int start : lying_on_[static_cast<std::size_t>(self)]) {
     const int first = autoplay::clear_the_way(lying_on_, start);
     Continent* other = open_[static_cast<std::size_t>(first)];
-    // One that this piece lies over all over cannot be taken up by a click: no use waiting on it.
-    if (first == self || records_[other->name()].tries >= kMaxTries ||
-        !autoplay::uncovered_spot(footprint_of(*other), {mine}, glm::normalize(other->global_position())))
+    if (first == self || records_[other->name()].tries >= kMaxTries)
       continue;
     ++record.yields;
-    record.why = (in_the_way ? "held up by " : "its home is taken by ") + other->name();
-    record.rest_until = now_ + kYieldRestTicks;
-    next_ = other->name();
-    hold(tree, MoveKey::None, Turn::None);
-    phase_ = Phase::Choose;
-    phase_frames_ = 0;
+    record.why = "its home is taken by " + other->name();
+    const engine::Vec3 up = glm::normalize(open_[static_cast<std::size_t>(self)]->global_position());
+    if (!autoplay::uncovered_spot(footprint_of(*other), {mine}, up)) {
+      // It lies over that one all over, so no click can reach it: back off it first.
+      const engine::Vec3 here = open_[static_cast<std::size_t>(self)]->global_position();
+      engine::Vec3 away = here - other->global_position();
+      away -= up * glm::dot(away, up);
+      if (glm::length(away) < 1e-6)
+        away = glm::cross(up, std::abs(up.x) < 0.9 ? engine::Vec3(1, 0, 0) : engine::Vec3(0, 1, 0));
+      aside_point_ = here + glm::normalize(away) * kBackOff;
+      aside_until_ = now_ + kBackOffTicks;
+      aside_for_ = other->name();
+      return false;
+    }
+    yield_to(tree, other->name());
     return true;
   }
   return false;
+}
+
+void Autoplayer::remember(const std::string& name) {
+  if (std::find(resume_.begin(), resume_.end(), name) == resume_.end())
+    resume_.push_back(name);
+}
+
+void Autoplayer::yield_to(engine::SceneTree& tree, const std::string& other) {
+  remember(piece_);
+  PieceRecord& record = records_[piece_];
+  record.rest_until = now_ + kYieldRestTicks;
+  aside_for_.clear();
+  next_ = other;
+  hold(tree, MoveKey::None, Turn::None);
+  phase_ = Phase::Choose;
+  phase_frames_ = 0;
 }
 
 void Autoplayer::wiggle(engine::SceneTree& tree, Universe& world) {
@@ -860,6 +901,7 @@ void Autoplayer::wiggle(engine::SceneTree& tree, Universe& world) {
 void Autoplayer::leave_piece(engine::SceneTree& tree, const std::string& why) {
   hold(tree, MoveKey::None, Turn::None);
   next_.clear();
+  aside_for_.clear();
   PieceRecord& record = records_[piece_];
   record.tries += 1;
   record.rest_until = now_ + kRestTicks;

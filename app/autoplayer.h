@@ -150,9 +150,14 @@ class Autoplayer {
   void confirm(engine::SceneTree& tree, Universe& world);
   void steer(engine::SceneTree& tree, Universe& world);
   void wiggle(engine::SceneTree& tree, Universe& world);
-  // Lets the piece go for a moment for an open piece lying on its home (or, `in_the_way`, one
-  // it is held up by) that can go home first; false when there is none to make way for.
-  bool make_way(engine::SceneTree& tree, Universe& world, bool in_the_way);
+  // Makes way for an open piece lying on this one's home that can go home first: lets this
+  // one go for a moment, or first backs it off that piece when it lies over it all over (no
+  // click could reach it). False when it goes on steering.
+  bool make_way(engine::SceneTree& tree, Universe& world);
+  // Keeps a piece that made way to be taken up again once the way is clear.
+  void remember(const std::string& name);
+  // Lets the piece go for a moment; `other` is taken up next.
+  void yield_to(engine::SceneTree& tree, const std::string& other);
   // Lets the piece go for now: keys up, its record updated, back to choosing.
   void leave_piece(engine::SceneTree& tree, const std::string& why);
   void hold(engine::SceneTree& tree, autoplay::MoveKey key, autoplay::Turn turn);
@@ -190,6 +195,11 @@ class Autoplayer {
   Phase phase_ = Phase::Choose;
   std::string piece_;  // the piece being worked on
   std::string next_;   // the piece to take up next: it lies on the home of the one left
+  // While backing off a piece it lies over: where to, until when, and the piece uncovered.
+  engine::Vec3 aside_point_{0.0};
+  std::uint64_t aside_until_ = 0;
+  std::string aside_for_;
+  std::vector<std::string> resume_;  // pieces that made way, to take up again, the latest last
   std::map<std::string, PieceRecord> records_;
   // Each piece's shapes as balls in its own frame, measured once.
   mutable std::map<std::string, autoplay::Footprint> shapes_;
@@ -207,6 +217,7 @@ class Autoplayer {
   std::uint64_t best_at_ = 0;
   int stuck_ = 0;
   int click_misses_ = 0;
+  int drags_ = 0;           // drags of the globe for the piece being looked for
   int blocked_frames_ = 0;  // frames pushed without getting anywhere
   int detour_frames_ = 0;   // frames of going round left
   int detour_side_ = 1;     // which way round: +1 or -1

@@ -1,5 +1,6 @@
 // The autoplayer's own decisions: which key pushes along an on-screen way,
-// how far a piece still has to turn and go, when to push and turn, and the
+// how far a piece still has to turn and go, when to push and turn, which
+// piece lies on another's home and which goes first to clear the way, and the
 // closing line's time figure. The whole runs are the playability cases.
 #include "app/autoplayer.h"
 
