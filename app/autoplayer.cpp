@@ -1,7 +1,6 @@
 #include "app/autoplayer.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -157,49 +156,6 @@ bool overlaps(const Footprint& a, const Footprint& b, double share) {
   return false;
 }
 
-std::optional<engine::Vec3> uncovered_spot(const Footprint& piece, const std::vector<Footprint>& others,
-                                           engine::Vec3 eye) {
-  std::optional<engine::Vec3> spot;
-  double facing = -2.0;
-  for (const Ball& ball : piece) {
-    bool covered = false;
-    for (const Footprint& other : others) {
-      for (const Ball& over : other)
-        covered = covered || glm::length(ball.centre - over.centre) < over.radius;
-    }
-    const double toward = glm::length(ball.centre) > 0.0 ? glm::dot(glm::normalize(ball.centre), eye) : -1.0;
-    if (!covered && toward > facing) {
-      facing = toward;
-      spot = ball.centre;
-    }
-  }
-  return spot;
-}
-
-int clear_the_way(const std::vector<std::vector<int>>& lying_on, int start) {
-  assert(start >= 0 && static_cast<std::size_t>(start) < lying_on.size() && "clear_the_way: no such piece");
-  // Depth first down the chain, the first piece lying there first.
-  std::vector<char> seen(lying_on.size(), 0);
-  std::vector<int> open{start};
-  while (!open.empty()) {
-    const int piece = open.back();
-    open.pop_back();
-    if (seen[static_cast<std::size_t>(piece)])
-      continue;
-    seen[static_cast<std::size_t>(piece)] = 1;
-    const std::vector<int>& on_home = lying_on[static_cast<std::size_t>(piece)];
-    if (on_home.empty())
-      return piece;
-    for (auto other = on_home.rbegin(); other != on_home.rend(); ++other) {
-      assert(*other >= 0 && static_cast<std::size_t>(*other) < lying_on.size() &&
-             "clear_the_way: no such piece");
-      if (!seen[static_cast<std::size_t>(*other)])
-        open.push_back(*other);
-    }
-  }
-  return start;
-}
-
 }  // namespace autoplay
 
 namespace {
@@ -242,18 +198,14 @@ constexpr double kDetourAngle = 1.2;
 // Balls of two pieces closer than this share of their radii summed overlap: one lies on the
 // other's place (neighbours on the finished map only touch at their edges).
 constexpr double kOverlapShare = 0.6;
-// Nearer its home than this, a piece whose home another open piece lies on makes way for
-// it, looking every kMakeWayEvery frames; it makes way at most kMaxYields times, resting a
-// little each time, and is taken up again once the other is done.
-constexpr double kMakeWayRange = 3.0;
-constexpr int kMaxYields = 3;
-constexpr int kMakeWayEvery = 30;
-constexpr std::uint64_t kYieldRestTicks = 3 * kHz;
 // How much a clear home counts for taking a piece up first.
 constexpr double kClearHomeWeight = 1.0;
-// A piece lying over the one on its home backs off it this far, for at most this long.
-constexpr double kBackOff = 3.0;
-constexpr std::uint64_t kBackOffTicks = 3 * kHz;
+// Stuck nearer its home than this with another open piece lying there, a piece is let go
+// for a while without counting it a try (at most kMaxYields times): pushing on only rides
+// it onto that piece.
+constexpr double kMakeWayRange = 3.0;
+constexpr int kMaxYields = 3;
+constexpr std::uint64_t kYieldRestTicks = 10 * kHz;
 // Drags of the globe to bring one piece into view before it is left for now.
 constexpr int kMaxDrags = 8;
 // A piece left this often is given up, and with it the run.
@@ -515,7 +467,7 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     }
     // Big pieces first, as a person lays a continent before the islands off its coast
     // (placed pieces are held fast and would block the bigger one); near the view breaks ties.
-    // A piece whose home nothing lies on goes before one that would wait on another.
+    // A piece whose home no open piece lies on goes before one that would only ride onto it.
     const int index = survey_index(piece->name());
     const bool clear = index >= 0 && lying_on_[static_cast<std::size_t>(index)].empty();
     const double facing = glm::dot(glm::normalize(piece->global_position()), eye);
@@ -526,21 +478,6 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
       best = piece;
     }
   }
-  // The piece found lying on the home of the one just left goes next; once that one is done,
-  // back to the pieces that made way for it, the latest first.
-  while (next_.empty() && !resume_.empty()) {
-    next_ = resume_.back();
-    resume_.pop_back();
-    Continent* waiting = world.piece(next_);
-    if (!waiting || !is_open_piece(world, *waiting))
-      next_.clear();
-  }
-  if (!next_.empty()) {
-    Continent* hinted = world.piece(next_);
-    if (hinted && is_open_piece(world, *hinted) && records_[next_].tries < kMaxTries)
-      best = hinted;
-    next_.clear();
-  }
   if (!best) {
     if (given_up && !any_resting) {
       const PieceRecord& record = records_[given_up->name()];
@@ -549,20 +486,11 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     // Pieces resting, or none open while the HUD catches up: wait.
     return;
   }
-  // Before steering it home, whatever lies there goes to its own home first.
-  if (const int start = survey_index(best->name()); start >= 0) {
-    Continent* first = open_[static_cast<std::size_t>(autoplay::clear_the_way(lying_on_, start))];
-    if (first != best && records_[first->name()].tries < kMaxTries) {
-      remember(best->name());
-      best = first;
-    }
-  }
   if (piece_ != best->name()) {
     click_misses_ = 0;
     drags_ = 0;
   }
   piece_ = best->name();
-  aside_for_.clear();
   stuck_ = 0;
   blocked_frames_ = 0;
   detour_frames_ = 0;
@@ -582,8 +510,6 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
   } else {
     phase_ = Phase::Drag;
   }
-  // Until it is selected or left, the same piece is looked for again after a drag or a miss.
-  next_ = piece_;
   phase_frames_ = 0;
 }
 
@@ -703,7 +629,6 @@ void Autoplayer::confirm(engine::SceneTree& tree, Universe& world) {
     return;
   Continent* piece = current(world);
   if (piece && world.selectedContinent == piece_) {
-    next_.clear();
     drags_ = 0;
     phase_ = Phase::Steer;
     phase_frames_ = 0;
@@ -711,23 +636,7 @@ void Autoplayer::confirm(engine::SceneTree& tree, Universe& world) {
     best_at_ = now_;
     return;
   }
-  // The click went to an open piece lying over this one: that one is in hand now, so it goes
-  // home first, which uncovers the one below.
-  Continent* over = world.selectedContinent ? world.piece(*world.selectedContinent) : nullptr;
-  if (over && over != piece && is_open_piece(world, *over) && records_[over->name()].tries < kMaxTries) {
-    piece_ = over->name();
-    click_misses_ = 0;
-    stuck_ = 0;
-    blocked_frames_ = 0;
-    detour_frames_ = 0;
-    next_.clear();
-    phase_ = Phase::Steer;
-    phase_frames_ = 0;
-    best_ = 1e9;
-    best_at_ = now_;
-    return;
-  }
-  // Something else took the click (a placed piece in front, the globe): look again, later another piece.
+  // Something else took the click (a piece in front, the globe): look again, later another piece.
   if (++click_misses_ >= 3) {
     leave_piece(tree, "could not be selected by double click");
     return;
@@ -755,23 +664,11 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
   const engine::Transform here = piece->global_transform().orthonormalized();
   const engine::Transform there = home->orthonormalized();
   const double heading = autoplay::heading_error(here, there);
-  Aim aim = aim_of(world, *piece, *home);
-  // Backing off a piece it lies over, so that one can be taken up; then it makes way for it.
-  const bool aside = !aside_for_.empty();
-  if (aside && now_ >= aside_until_) {
-    yield_to(tree, aside_for_);
-    return;
-  }
-  if (aside)
-    aim.point = aside_point_;
+  const Aim aim = aim_of(world, *piece, *home);
   const autoplay::Arc arc = autoplay::arc_between(here.origin, aim.point);
 
   PieceRecord& record = records_[piece_];
   ++(aim.distance > aim.tolerance ? record.steer_ticks : record.turn_ticks);
-
-  // Near home with another open piece lying there: that one goes home first.
-  if (!aside && phase_frames_ % kMakeWayEvery == 0 && arc.length < kMakeWayRange && make_way(tree, world))
-    return;
 
   MoveKey key = MoveKey::None;
   const double speed = piece->current_speed.value_or(0.0);
@@ -811,13 +708,14 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     hands_.wheel(tree, turn == Turn::Anticlockwise, at.value_or(hands_.pointer()));
   }
 
-  if (aside)
-    return;
   const double error = aim.distance + std::abs(heading) * 2.0;
   if (error < best_ - std::max(kProgress, kProgressShare * error)) {
     best_ = error;
     best_at_ = now_;
   } else if (now_ - best_at_ > kStuckTicks) {
+    // Stuck near home with another open piece lying there: later, once that one has gone.
+    if (arc.length < kMakeWayRange && make_way(tree, world))
+      return;
     records_[piece_].why = describe(aim.distance, heading);
     if (++stuck_ > kStuckLimit) {
       leave_piece(tree, records_[piece_].why);
@@ -836,47 +734,16 @@ bool Autoplayer::make_way(engine::SceneTree& tree, Universe& world) {
   const int self = survey_index(piece_);
   if (self < 0)
     return false;
-  const autoplay::Footprint mine = footprint_of(*open_[static_cast<std::size_t>(self)]);
-  for (const int start : lying_on_[static_cast<std::size_t>(self)]) {
-    const int first = autoplay::clear_the_way(lying_on_, start);
-    Continent* other = open_[static_cast<std::size_t>(first)];
-    if (first == self || records_[other->name()].tries >= kMaxTries)
-      continue;
-    ++record.yields;
-    record.why = "its home is taken by " + other->name();
-    const engine::Vec3 up = glm::normalize(open_[static_cast<std::size_t>(self)]->global_position());
-    if (!autoplay::uncovered_spot(footprint_of(*other), {mine}, up)) {
-      // It lies over that one all over, so no click can reach it: back off it first.
-      const engine::Vec3 here = open_[static_cast<std::size_t>(self)]->global_position();
-      engine::Vec3 away = here - other->global_position();
-      away -= up * glm::dot(away, up);
-      if (glm::length(away) < 1e-6)
-        away = glm::cross(up, std::abs(up.x) < 0.9 ? engine::Vec3(1, 0, 0) : engine::Vec3(0, 1, 0));
-      aside_point_ = here + glm::normalize(away) * kBackOff;
-      aside_until_ = now_ + kBackOffTicks;
-      aside_for_ = other->name();
-      return false;
-    }
-    yield_to(tree, other->name());
-    return true;
-  }
-  return false;
-}
-
-void Autoplayer::remember(const std::string& name) {
-  if (std::find(resume_.begin(), resume_.end(), name) == resume_.end())
-    resume_.push_back(name);
-}
-
-void Autoplayer::yield_to(engine::SceneTree& tree, const std::string& other) {
-  remember(piece_);
-  PieceRecord& record = records_[piece_];
+  const std::vector<int>& on_home = lying_on_[static_cast<std::size_t>(self)];
+  if (on_home.empty())
+    return false;
+  ++record.yields;
+  record.why = "its home is taken by " + open_[static_cast<std::size_t>(on_home.front())]->name();
   record.rest_until = now_ + kYieldRestTicks;
-  aside_for_.clear();
-  next_ = other;
   hold(tree, MoveKey::None, Turn::None);
   phase_ = Phase::Choose;
   phase_frames_ = 0;
+  return true;
 }
 
 void Autoplayer::wiggle(engine::SceneTree& tree, Universe& world) {
@@ -900,8 +767,6 @@ void Autoplayer::wiggle(engine::SceneTree& tree, Universe& world) {
 
 void Autoplayer::leave_piece(engine::SceneTree& tree, const std::string& why) {
   hold(tree, MoveKey::None, Turn::None);
-  next_.clear();
-  aside_for_.clear();
   PieceRecord& record = records_[piece_];
   record.tries += 1;
   record.rest_until = now_ + kRestTicks;

@@ -8,9 +8,9 @@
 // One piece at a time: bring it into view by dragging the globe, select it
 // by double click, then steer it toward its ghost marker (a whole continent
 // a hard level left unbroken: its recorded place) as seen on screen and turn
-// it about its radial axis until the game's own test snaps it. As a person
-// clears the way, an open piece lying on the chosen piece's home, or holding
-// it up, is taken up first and goes to its own home.
+// it about its radial axis until the game's own test snaps it. Pieces whose
+// home no other open piece lies on go first; one stuck near a home another
+// piece lies on is let go for a while rather than ridden onto that piece.
 // A piece that makes no progress is wiggled, then left for later; the run
 // gives up when a piece still cannot be placed after several tries, or when
 // the game-time budget is spent. At the end it prints, per piece taken up,
@@ -98,19 +98,6 @@ using Footprint = std::vector<Ball>;
 // edges as neighbours do): two balls closer than `share` of their radii summed.
 bool overlaps(const Footprint& a, const Footprint& b, double share);
 
-// Where to click a piece so the click lands on it: the centre of its ball that faces the
-// viewer best (`eye`, the unit way out toward the camera) of those that lie inside no other
-// piece's ball; none when others cover it all over.
-std::optional<engine::Vec3> uncovered_spot(const Footprint& piece, const std::vector<Footprint>& others,
-                                           engine::Vec3 eye);
-
-// The piece to take up first so that `start` can go home. `lying_on[i]`
-// lists the pieces lying on piece i's home; each of those must go to its own
-// home first, and so on down the chain, to the first piece whose home is
-// clear. When every chain comes back round (pieces lying on each other's
-// homes), none can go first cleanly and `start` goes itself.
-int clear_the_way(const std::vector<std::vector<int>>& lying_on, int start);
-
 }  // namespace autoplay
 
 class Autoplayer {
@@ -140,7 +127,7 @@ class Autoplayer {
     std::uint64_t steer_ticks = 0;
     std::uint64_t turn_ticks = 0;
     std::uint64_t stuck_ticks = 0;
-    int yields = 0;  // times it made way for a piece lying on its home
+    int yields = 0;  // times it was let go because another open piece lay on its home
   };
 
   void play(engine::SceneTree& tree, Universe& world);
@@ -150,14 +137,9 @@ class Autoplayer {
   void confirm(engine::SceneTree& tree, Universe& world);
   void steer(engine::SceneTree& tree, Universe& world);
   void wiggle(engine::SceneTree& tree, Universe& world);
-  // Makes way for an open piece lying on this one's home that can go home first: lets this
-  // one go for a moment, or first backs it off that piece when it lies over it all over (no
-  // click could reach it). False when it goes on steering.
+  // Lets the piece go for a while, not counted as a try, when another open piece lies on its
+  // home; false when none does (or it has been let go so often already).
   bool make_way(engine::SceneTree& tree, Universe& world);
-  // Keeps a piece that made way to be taken up again once the way is clear.
-  void remember(const std::string& name);
-  // Lets the piece go for a moment; `other` is taken up next.
-  void yield_to(engine::SceneTree& tree, const std::string& other);
   // Lets the piece go for now: keys up, its record updated, back to choosing.
   void leave_piece(engine::SceneTree& tree, const std::string& why);
   void hold(engine::SceneTree& tree, autoplay::MoveKey key, autoplay::Turn turn);
@@ -194,12 +176,6 @@ class Autoplayer {
 
   Phase phase_ = Phase::Choose;
   std::string piece_;  // the piece being worked on
-  std::string next_;   // the piece to take up next: it lies on the home of the one left
-  // While backing off a piece it lies over: where to, until when, and the piece uncovered.
-  engine::Vec3 aside_point_{0.0};
-  std::uint64_t aside_until_ = 0;
-  std::string aside_for_;
-  std::vector<std::string> resume_;  // pieces that made way, to take up again, the latest last
   std::map<std::string, PieceRecord> records_;
   // Each piece's shapes as balls in its own frame, measured once.
   mutable std::map<std::string, autoplay::Footprint> shapes_;

@@ -1,14 +1,12 @@
 // The autoplayer's own decisions: which key pushes along an on-screen way,
-// how far a piece still has to turn and go, when to push and turn, which
-// piece lies on another's home and which goes first to clear the way, and the
-// closing line's time figure. The whole runs are the playability cases.
+// how far a piece still has to turn and go, when to push and turn, whether a
+// piece lies on another's home, and the closing line's time figure. The whole runs are the playability cases.
 #include "app/autoplayer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
-#include <optional>
 #include <vector>
 
 #include "engine/math/basis.h"
@@ -179,53 +177,6 @@ TEST(AutoplayOrder, APieceLiesOnAHomeOnlyWhenItCoversItNotWhenItTouches) {
     EXPECT_EQ(autoplay::overlaps(piece, home, 0.6), c.lies_on);
   }
   EXPECT_FALSE(autoplay::overlaps(home, {}, 0.6));
-}
-
-TEST(AutoplayOrder, ThePieceOnAHomeGoesFirstDownTheChainAndRoundNoCircle) {
-  struct Case {
-    const char* what;
-    std::vector<std::vector<int>> lying_on;
-    int start, first;
-  };
-  for (const Case& c : {
-           Case{"a clear home", {{}, {}}, 0, 0},
-           Case{"one lying on it", {{1}, {}}, 0, 1},
-           Case{"a chain", {{1}, {2}, {}}, 0, 2},
-           // 0 and 1 lie on each other's homes, but 2 on 0's has a clear one.
-           Case{"a circle beside a way out", {{1, 2}, {0}, {}}, 0, 2},
-           Case{"a circle alone", {{1}, {0}}, 0, 0},
-           Case{"a circle further down", {{1}, {2}, {1}}, 0, 0},
-           Case{"the first clear one found", {{1, 2}, {}, {}}, 0, 1},
-       }) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(autoplay::clear_the_way(c.lying_on, c.start), c.first);
-  }
-}
-
-TEST(AutoplayOrder, ClicksWhereNothingLiesOverThePieceFacingTheViewBest) {
-  // Three balls along the globe, the view straight down on the first from +x.
-  const autoplay::Footprint piece{{Vec3(10, 0, 0), 1.0}, {Vec3(9.9, 1.4, 0), 1.0}, {Vec3(9.6, 2.8, 0), 1.0}};
-  const Vec3 eye(1, 0, 0);
-  const autoplay::Footprint over_first{{Vec3(10, 0.2, 0), 0.5}};
-  const autoplay::Footprint over_all{{Vec3(10, 1.4, 0), 3.0}};
-  struct Case {
-    const char* what;
-    std::vector<autoplay::Footprint> others;
-    std::optional<Vec3> spot;
-  };
-  for (const Case& c : {
-           Case{"nothing over it", {}, Vec3(10, 0, 0)},
-           Case{"one piece over its best ball", {over_first}, Vec3(9.9, 1.4, 0)},
-           Case{"a piece beside it", {{{Vec3(10, -1.5, 0), 1.0}}}, Vec3(10, 0, 0)},
-           Case{"covered all over", {over_first, over_all}, std::nullopt},
-       }) {
-    SCOPED_TRACE(c.what);
-    const std::optional<Vec3> spot = autoplay::uncovered_spot(piece, c.others, eye);
-    ASSERT_EQ(spot.has_value(), c.spot.has_value());
-    if (spot) {
-      EXPECT_NEAR(glm::length(*spot - *c.spot), 0.0, 1e-12);
-    }
-  }
 }
 
 TEST(AutoplayLine, GameTimeInTenthsOfSeconds) {
