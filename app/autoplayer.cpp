@@ -156,6 +156,25 @@ bool overlaps(const Footprint& a, const Footprint& b, double share) {
   return false;
 }
 
+std::optional<engine::Vec3> uncovered_spot(const Footprint& piece, const std::vector<Footprint>& others,
+                                           engine::Vec3 eye) {
+  std::optional<engine::Vec3> spot;
+  double facing = -2.0;
+  for (const Ball& ball : piece) {
+    bool covered = false;
+    for (const Footprint& other : others) {
+      for (const Ball& over : other)
+        covered = covered || glm::length(ball.centre - over.centre) < over.radius;
+    }
+    const double toward = glm::length(ball.centre) > 0.0 ? glm::dot(glm::normalize(ball.centre), eye) : -1.0;
+    if (!covered && toward > facing) {
+      facing = toward;
+      spot = ball.centre;
+    }
+  }
+  return spot;
+}
+
 }  // namespace autoplay
 
 namespace {
@@ -593,7 +612,19 @@ void Autoplayer::click(engine::SceneTree& tree, Universe& world) {
       phase_frames_ = 0;
       return;
     }
-    const auto at = on_screen(*camera, piece->global_position());
+    // Its middle may lie off its own shape (a bent piece): a ball of its own that faces the
+    // view best and that no other piece lies over, else the middle.
+    std::vector<autoplay::Footprint> others;
+    for (std::size_t i = 0; i < world.child_count(); ++i) {
+      const auto* other = dynamic_cast<const Continent*>(world.child(i));
+      if (other && other != piece && other->name().find("_broken") == std::string::npos)
+        others.push_back(footprint_of(*other));
+    }
+    const std::optional<engine::Vec3> spot =
+        autoplay::uncovered_spot(footprint_of(*piece), others, glm::normalize(camera->global_position()));
+    auto at = spot ? on_screen(*camera, *spot) : std::nullopt;
+    if (!at)
+      at = on_screen(*camera, piece->global_position());
     if (!at) {
       phase_ = Phase::Drag;
       phase_frames_ = 0;

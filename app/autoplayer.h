@@ -98,6 +98,12 @@ using Footprint = std::vector<Ball>;
 // edges as neighbours do): two balls closer than `share` of their radii summed.
 bool overlaps(const Footprint& a, const Footprint& b, double share);
 
+// Where to click a piece so the click lands on it: the centre of its ball that faces the
+// viewer best (`eye`, the unit way out toward the camera) of those that lie inside no other
+// piece's ball; none when others cover it all over.
+std::optional<engine::Vec3> uncovered_spot(const Footprint& piece, const std::vector<Footprint>& others,
+                                           engine::Vec3 eye);
+
 }  // namespace autoplay
 
 class Autoplayer {

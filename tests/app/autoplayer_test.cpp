@@ -1,12 +1,14 @@
 // The autoplayer's own decisions: which key pushes along an on-screen way,
 // how far a piece still has to turn and go, when to push and turn, whether a
-// piece lies on another's home, and the closing line's time figure. The whole runs are the playability cases.
+// piece lies on another's home, where a click lands on a piece, and the
+// closing line's time figure. The whole runs are the playability cases.
 #include "app/autoplayer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "engine/math/basis.h"
@@ -177,6 +179,32 @@ TEST(AutoplayOrder, APieceLiesOnAHomeOnlyWhenItCoversItNotWhenItTouches) {
     EXPECT_EQ(autoplay::overlaps(piece, home, 0.6), c.lies_on);
   }
   EXPECT_FALSE(autoplay::overlaps(home, {}, 0.6));
+}
+
+TEST(AutoplayOrder, ClicksWhereNothingLiesOverThePieceFacingTheViewBest) {
+  // Three balls along the globe, the view straight down on the first from +x.
+  const autoplay::Footprint piece{{Vec3(10, 0, 0), 1.0}, {Vec3(9.9, 1.4, 0), 1.0}, {Vec3(9.6, 2.8, 0), 1.0}};
+  const Vec3 eye(1, 0, 0);
+  const autoplay::Footprint over_first{{Vec3(10, 0.2, 0), 0.5}};
+  const autoplay::Footprint over_all{{Vec3(10, 1.4, 0), 3.0}};
+  struct Case {
+    const char* what;
+    std::vector<autoplay::Footprint> others;
+    std::optional<Vec3> spot;
+  };
+  for (const Case& c : {
+           Case{"nothing over it", {}, Vec3(10, 0, 0)},
+           Case{"one piece over its best ball", {over_first}, Vec3(9.9, 1.4, 0)},
+           Case{"a piece beside it", {{{Vec3(10, -1.5, 0), 1.0}}}, Vec3(10, 0, 0)},
+           Case{"covered all over", {over_first, over_all}, std::nullopt},
+       }) {
+    SCOPED_TRACE(c.what);
+    const std::optional<Vec3> spot = autoplay::uncovered_spot(piece, c.others, eye);
+    ASSERT_EQ(spot.has_value(), c.spot.has_value());
+    if (spot) {
+      EXPECT_NEAR(glm::length(*spot - *c.spot), 0.0, 1e-12);
+    }
+  }
 }
 
 TEST(AutoplayLine, GameTimeInTenthsOfSeconds) {
