@@ -150,6 +150,35 @@ std::string seconds_text(std::uint64_t ticks) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
+bool overlaps(const Footprint& a, const Footprint& b, double share) {
+  for (const Ball& x : a) {
+    for (const Ball& y : b) {
+      if (glm::length(x.centre - y.centre) < share * (x.radius + y.radius))
+        return true;
+    }
+  }
+  return false;
+}
+
+std::optional<engine::Vec3> uncovered_spot(const Footprint& piece, const std::vector<Footprint>& others,
+                                           engine::Vec3 eye) {
+  std::optional<engine::Vec3> spot;
+  double facing = -2.0;
+  for (const Ball& ball : piece) {
+    bool covered = false;
+    for (const Footprint& other : others) {
+      for (const Ball& over : other)
+        covered = covered || glm::length(ball.centre - over.centre) < over.radius;
+    }
+    const double toward = glm::length(ball.centre) > 0.0 ? glm::dot(glm::normalize(ball.centre), eye) : -1.0;
+    if (!covered && toward > facing) {
+      facing = toward;
+      spot = ball.centre;
+    }
+  }
+  return spot;
+}
+
 }  // namespace autoplay
 
 namespace {
@@ -198,6 +227,19 @@ constexpr double kDetourMaxAngle = 1.9;
 constexpr int kDetourFramesStep = 45;
 constexpr int kDetourLevels = 3;
 constexpr std::uint64_t kDetourMemory = 3 * kHz;
+// Balls of two pieces closer than this share of their radii summed overlap: one lies on the
+// other's place (neighbours on the finished map only touch at their edges).
+constexpr double kOverlapShare = 0.6;
+// How much a clear home counts for taking a piece up first.
+constexpr double kClearHomeWeight = 1.0;
+// Stuck nearer its home than this with another open piece lying there, a piece is let go
+// for a while without counting it a try (at most kMaxYields times): pushing on only rides
+// it onto that piece.
+constexpr double kMakeWayRange = 3.0;
+constexpr int kMaxYields = 3;
+constexpr std::uint64_t kYieldRestTicks = 10 * kHz;
+// Drags of the globe to bring one piece into view before it is left for now.
+constexpr int kMaxDrags = 8;
 // A piece left this often is given up, and with it the run.
 constexpr int kMaxTries = 4;
 constexpr std::uint64_t kRestTicks = 8 * kHz;
@@ -209,10 +251,22 @@ std::string describe(double distance, double heading) {
   return text;
 }
 
+// Where the piece belongs: its ghost marker, or for a whole continent that a hard level left
+// unbroken (it has no marker) the place it was recorded at; none when neither is known.
+std::optional<engine::Transform> home_of(const Universe& world, const Continent& piece) {
+  if (const auto* marker = world.get_node_as<engine::Node3D>(piece.name() + "_marker"))
+    return marker->global_transform();
+  if (!piece.is_continent_or_island)
+    return std::nullopt;
+  const engine::Value* record = world.initial_continent_positions.find(piece.name());
+  if (!record || !record->has("transform") || !record->has("translation"))
+    return std::nullopt;
+  return record->get("transform").as_transform();
+}
+
 bool is_open_piece(const Universe& world, const Continent& piece) {
   return piece.mode() == engine::RigidBody3D::Mode::Rigid && !piece.on_target_position &&
-         piece.name().find("_broken") == std::string::npos &&
-         world.get_node_or_null(piece.name() + "_marker") != nullptr;
+         piece.name().find("_broken") == std::string::npos && home_of(world, piece).has_value();
 }
 
 }  // namespace
@@ -272,10 +326,10 @@ std::optional<engine::Point2> Autoplayer::on_screen(const engine::Camera3D& came
 }
 
 Autoplayer::Aim Autoplayer::aim_of(const Universe& world, const Continent& piece,
-                                   const engine::Node3D& marker) const {
+                                   const engine::Transform& home) const {
   Aim aim;
   const engine::Vec3 here = piece.global_position();
-  aim.point = marker.global_position();
+  aim.point = home.origin;
   aim.distance = glm::length(aim.point - here);
   bool broken = false;
   for (const std::string& continent : world.broken_completed)
@@ -338,6 +392,73 @@ engine::Vec3 Autoplayer::click_spot(const engine::Camera3D& camera, const Contin
     return glm::length(a - origin) < glm::length(b - origin);
   });
   return spots[static_cast<std::size_t>(miss - 1) % spots.size()];
+}
+
+autoplay::Footprint Autoplayer::footprint_of(const Continent& piece) const {
+  return footprint_at(piece, piece.global_transform());
+}
+
+autoplay::Footprint Autoplayer::footprint_at(const Continent& piece, const engine::Transform& where) const {
+  auto found = shapes_.find(piece.name());
+  if (found == shapes_.end()) {
+    // Each hull about the mean of its points, in the piece's own frame.
+    autoplay::Footprint local;
+    const engine::Transform to_piece = piece.global_transform().affine_inverse();
+    for (std::size_t i = 0; i < piece.child_count(); ++i) {
+      const auto* shape = dynamic_cast<const engine::CollisionShape3D*>(piece.child(i));
+      if (!shape || !shape->has_geometry())
+        continue;
+      const engine::Transform to_here = to_piece * shape->global_transform();
+      autoplay::Ball ball;
+      if (shape->points().empty()) {
+        ball = {to_here.origin, shape->radius()};
+      } else {
+        for (const engine::Vec3& point : shape->points())
+          ball.centre += to_here.xform(point);
+        ball.centre /= static_cast<double>(shape->points().size());
+        for (const engine::Vec3& point : shape->points())
+          ball.radius = std::max(ball.radius, glm::length(to_here.xform(point) - ball.centre));
+      }
+      local.push_back(ball);
+    }
+    found = shapes_.emplace(piece.name(), std::move(local)).first;
+  }
+  autoplay::Footprint placed = found->second;
+  for (autoplay::Ball& ball : placed)
+    ball.centre = where.xform(ball.centre);
+  return placed;
+}
+
+void Autoplayer::survey(Universe& world) {
+  open_.clear();
+  for (std::size_t i = 0; i < world.child_count(); ++i) {
+    auto* piece = dynamic_cast<Continent*>(world.child(i));
+    if (piece && is_open_piece(world, *piece))
+      open_.push_back(piece);
+  }
+  std::vector<autoplay::Footprint> here;
+  here.reserve(open_.size());
+  for (const Continent* piece : open_)
+    here.push_back(footprint_of(*piece));
+  lying_on_.assign(open_.size(), {});
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    const std::optional<engine::Transform> where = home_of(world, *open_[i]);
+    if (!where)
+      continue;
+    const autoplay::Footprint home = footprint_at(*open_[i], *where);
+    for (std::size_t j = 0; j < open_.size(); ++j) {
+      if (j != i && autoplay::overlaps(home, here[j], kOverlapShare))
+        lying_on_[i].push_back(static_cast<int>(j));
+    }
+  }
+}
+
+int Autoplayer::survey_index(const std::string& name) const {
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    if (open_[i]->name() == name)
+      return static_cast<int>(i);
+  }
+  return -1;
 }
 
 Continent* Autoplayer::current(Universe& world) const {
@@ -436,6 +557,7 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     return;
   const engine::Vec3 eye = glm::normalize(camera->global_position());
   // The open pieces: those resting fewest tries first, then the one facing the camera best.
+  survey(world);
   Continent* best = nullptr;
   double best_score = -1e9;
   Continent* given_up = nullptr;
@@ -455,8 +577,12 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     }
     // Big pieces first, as a person lays a continent before the islands off its coast
     // (placed pieces are held fast and would block the bigger one); near the view breaks ties.
+    // A piece whose home no open piece lies on goes before one that would only ride onto it.
+    const int index = survey_index(piece->name());
+    const bool clear = index >= 0 && lying_on_[static_cast<std::size_t>(index)].empty();
     const double facing = glm::dot(glm::normalize(piece->global_position()), eye);
-    const double score = facing + kMassWeight * std::log(std::max(piece->mass(), 1e-3)) - record.tries * 2.0;
+    const double score = facing + kMassWeight * std::log(std::max(piece->mass(), 1e-3)) - record.tries * 2.0 +
+                         (clear ? kClearHomeWeight : 0.0);
     if (score > best_score) {
       best_score = score;
       best = piece;
@@ -470,8 +596,10 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     // Pieces resting, or none open while the HUD catches up: wait.
     return;
   }
-  if (piece_ != best->name())
+  if (piece_ != best->name()) {
     click_misses_ = 0;
+    drags_ = 0;
+  }
   piece_ = best->name();
   stuck_ = 0;
   blocked_frames_ = 0;
@@ -485,6 +613,11 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     phase_ = Phase::Confirm;
   } else if (inside && facing > (click_misses_ > 0 ? kRetryFacingCos : kClickableCos)) {
     phase_ = Phase::Click;
+  } else if (++drags_ > kMaxDrags) {
+    // The view never comes round to it (or not so that it can be clicked): later, or another.
+    drags_ = 0;
+    leave_piece(tree, "could not be brought into view");
+    return;
   } else {
     phase_ = Phase::Drag;
   }
@@ -574,10 +707,22 @@ void Autoplayer::click(engine::SceneTree& tree, Universe& world) {
       phase_frames_ = 0;
       return;
     }
-    // After a miss (the click went to something lying in front, or the piece does not cover its
-    // own centre, as a curved island may not), the middle of another of its shapes.
-    const engine::Vec3 spot = click_spot(*camera, *piece, click_misses_);
-    const auto at = on_screen(*camera, spot);
+    // Its middle may lie off its own shape (a bent piece): a ball of its own that faces the
+    // view best and that no other piece lies over, else the middle.
+    std::vector<autoplay::Footprint> others;
+    for (std::size_t i = 0; i < world.child_count(); ++i) {
+      const auto* other = dynamic_cast<const Continent*>(world.child(i));
+      if (other && other != piece && other->name().find("_broken") == std::string::npos)
+        others.push_back(footprint_of(*other));
+    }
+    const std::optional<engine::Vec3> spot =
+        autoplay::uncovered_spot(footprint_of(*piece), others, glm::normalize(camera->global_position()));
+    auto at = spot ? on_screen(*camera, *spot) : std::nullopt;
+    // After a miss, the middle of another of its shapes.
+    if (click_misses_ > 0)
+      at = on_screen(*camera, click_spot(*camera, *piece, click_misses_));
+    if (!at)
+      at = on_screen(*camera, piece->global_position());
     if (!at) {
       phase_ = Phase::Drag;
       phase_frames_ = 0;
@@ -610,6 +755,7 @@ void Autoplayer::confirm(engine::SceneTree& tree, Universe& world) {
     return;
   Continent* piece = current(world);
   if (piece && world.selectedContinent == piece_) {
+    drags_ = 0;
     phase_ = Phase::Steer;
     phase_frames_ = 0;
     best_ = 1e9;
@@ -635,16 +781,16 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     phase_frames_ = 0;
     return;
   }
-  const auto* marker = world.get_node_as<engine::Node3D>(piece_ + "_marker");
+  const std::optional<engine::Transform> home = home_of(world, *piece);
   const engine::Camera3D* camera = engine::Camera3D::current(&tree);
-  if (!marker || !camera) {
+  if (!home || !camera) {
     leave_piece(tree, "has no ghost marker to steer to");
     return;
   }
   const engine::Transform here = piece->global_transform().orthonormalized();
-  const engine::Transform there = marker->global_transform().orthonormalized();
+  const engine::Transform there = home->orthonormalized();
   const double heading = autoplay::heading_error(here, there);
-  const Aim aim = aim_of(world, *piece, *marker);
+  const Aim aim = aim_of(world, *piece, *home);
   const autoplay::Arc arc = autoplay::arc_between(here.origin, aim.point);
 
   PieceRecord& record = records_[piece_];
@@ -709,6 +855,9 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     best_ = error;
     best_at_ = now_;
   } else if (now_ - best_at_ > kStuckTicks) {
+    // Stuck near home with another open piece lying there: later, once that one has gone.
+    if (arc.length < kMakeWayRange && make_way(tree, world))
+      return;
     records_[piece_].why = describe(aim.distance, heading);
     if (++stuck_ > kStuckLimit) {
       leave_piece(tree, records_[piece_].why);
@@ -717,6 +866,26 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     phase_ = Phase::Wiggle;
     phase_frames_ = 0;
   }
+}
+
+bool Autoplayer::make_way(engine::SceneTree& tree, Universe& world) {
+  PieceRecord& record = records_[piece_];
+  if (record.yields >= kMaxYields)
+    return false;
+  survey(world);
+  const int self = survey_index(piece_);
+  if (self < 0)
+    return false;
+  const std::vector<int>& on_home = lying_on_[static_cast<std::size_t>(self)];
+  if (on_home.empty())
+    return false;
+  ++record.yields;
+  record.why = "its home is taken by " + open_[static_cast<std::size_t>(on_home.front())]->name();
+  record.rest_until = now_ + kYieldRestTicks;
+  hold(tree, MoveKey::None, Turn::None);
+  phase_ = Phase::Choose;
+  phase_frames_ = 0;
+  return true;
 }
 
 void Autoplayer::wiggle(engine::SceneTree& tree, Universe& world) {
