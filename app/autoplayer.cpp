@@ -1,9 +1,11 @@
 #include "app/autoplayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/notation/value.h"
 #include "engine/scene/camera_3d.h"
+#include "engine/scene/collision_shape_3d.h"
 #include "ui/start_finish_panel.h"
 #include "ui/ui.h"
 #include "universe/continent.h"
@@ -136,7 +139,7 @@ Turn turn_for(double error, double spin) {
 bool push_for(double distance, double speed) {
   if (distance <= kNearEnough)
     return false;
-  const double allowed = 0.003 + 0.03 * std::min(1.0, distance / 1.5);
+  const double allowed = 0.003 + 0.045 * std::min(1.0, distance / 2.5);
   return speed < allowed;
 }
 
@@ -145,6 +148,35 @@ std::string seconds_text(std::uint64_t ticks) {
   const std::uint64_t tenths =
       (ticks * 10 + engine::SceneTree::kPhysicsHz / 2) / engine::SceneTree::kPhysicsHz;
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+bool overlaps(const Footprint& a, const Footprint& b, double share) {
+  for (const Ball& x : a) {
+    for (const Ball& y : b) {
+      if (glm::length(x.centre - y.centre) < share * (x.radius + y.radius))
+        return true;
+    }
+  }
+  return false;
+}
+
+std::optional<engine::Vec3> uncovered_spot(const Footprint& piece, const std::vector<Footprint>& others,
+                                           engine::Vec3 eye) {
+  std::optional<engine::Vec3> spot;
+  double facing = -2.0;
+  for (const Ball& ball : piece) {
+    bool covered = false;
+    for (const Footprint& other : others) {
+      for (const Ball& over : other)
+        covered = covered || glm::length(ball.centre - over.centre) < over.radius;
+    }
+    const double toward = glm::length(ball.centre) > 0.0 ? glm::dot(glm::normalize(ball.centre), eye) : -1.0;
+    if (!covered && toward > facing) {
+      facing = toward;
+      spot = ball.centre;
+    }
+  }
+  return spot;
 }
 
 }  // namespace autoplay
@@ -159,12 +191,15 @@ constexpr std::uint64_t kHz = engine::SceneTree::kPhysicsHz;
 constexpr std::uint64_t kClickGap = kHz * 7 / 10;
 // A piece is taken up by double click when it lies this well inside the visible half of the globe.
 constexpr double kClickableCos = 0.6;
+// Double clicks tried at different spots of a piece before it is left for later.
+constexpr int kClickTries = 5;
 constexpr double kScreenMargin = 40.0;
 // A drag: pixels per frame and frames; it ends early once the piece faces the camera this well.
 constexpr double kDragStep = 14.0;
 constexpr int kDragFrames = 18;
 constexpr int kCoastFrames = 24;
 constexpr double kFacingCos = 0.9;
+constexpr double kRetryFacingCos = 0.98;
 // No progress for this long is being stuck; a piece stuck this often is left for later.
 constexpr std::uint64_t kStuckTicks = 4 * kHz;
 constexpr int kStuckLimit = 3;
@@ -174,18 +209,37 @@ constexpr int kWiggleFrames = 36;
 // The wheel turns harder than the keys: a notch every few frames while a turn is wanted,
 // twice as often further off its heading than this (radians).
 constexpr double kWheelHeading = 0.25;
-constexpr int kWheelEvery = 3;
+constexpr int kWheelEvery = 1;
 // Nearer its marker than this a whole body is steered by its converted position.
 constexpr double kConvertedAimRange = 0.8;
 // How much a piece's weight counts for taking it up first, against how well it faces the camera.
 constexpr double kMassWeight = 0.8;
-// A piece pushed for this many frames at under this speed (per tick), further off than
-// this, is blocked: it goes round, the way turned by the detour angle, for a while.
-constexpr double kBlockedSpeed = 0.006;
+// A piece pushed for this many frames that got less than this much nearer, while further off
+// than this, is blocked: it goes round, the way turned by the detour angle, for a while. Blocked
+// again soon after, it goes round wider and longer, the same way, a few times before the other.
+constexpr double kBlockedGain = 0.4;
 constexpr double kBlockedRange = 0.8;
 constexpr int kBlockedFrames = 45;
 constexpr int kDetourFrames = 90;
 constexpr double kDetourAngle = 1.2;
+constexpr double kDetourAngleStep = 0.25;
+constexpr double kDetourMaxAngle = 1.9;
+constexpr int kDetourFramesStep = 45;
+constexpr int kDetourLevels = 3;
+constexpr std::uint64_t kDetourMemory = 3 * kHz;
+// Balls of two pieces closer than this share of their radii summed overlap: one lies on the
+// other's place (neighbours on the finished map only touch at their edges).
+constexpr double kOverlapShare = 0.6;
+// How much a clear home counts for taking a piece up first.
+constexpr double kClearHomeWeight = 1.0;
+// Stuck nearer its home than this with another open piece lying there, a piece is let go
+// for a while without counting it a try (at most kMaxYields times): pushing on only rides
+// it onto that piece.
+constexpr double kMakeWayRange = 3.0;
+constexpr int kMaxYields = 3;
+constexpr std::uint64_t kYieldRestTicks = 10 * kHz;
+// Drags of the globe to bring one piece into view before it is left for now.
+constexpr int kMaxDrags = 8;
 // A piece left this often is given up, and with it the run.
 constexpr int kMaxTries = 4;
 constexpr std::uint64_t kRestTicks = 8 * kHz;
@@ -197,10 +251,22 @@ std::string describe(double distance, double heading) {
   return text;
 }
 
+// Where the piece belongs: its ghost marker, or for a whole continent that a hard level left
+// unbroken (it has no marker) the place it was recorded at; none when neither is known.
+std::optional<engine::Transform> home_of(const Universe& world, const Continent& piece) {
+  if (const auto* marker = world.get_node_as<engine::Node3D>(piece.name() + "_marker"))
+    return marker->global_transform();
+  if (!piece.is_continent_or_island)
+    return std::nullopt;
+  const engine::Value* record = world.initial_continent_positions.find(piece.name());
+  if (!record || !record->has("transform") || !record->has("translation"))
+    return std::nullopt;
+  return record->get("transform").as_transform();
+}
+
 bool is_open_piece(const Universe& world, const Continent& piece) {
   return piece.mode() == engine::RigidBody3D::Mode::Rigid && !piece.on_target_position &&
-         piece.name().find("_broken") == std::string::npos &&
-         world.get_node_or_null(piece.name() + "_marker") != nullptr;
+         piece.name().find("_broken") == std::string::npos && home_of(world, piece).has_value();
 }
 
 }  // namespace
@@ -260,10 +326,10 @@ std::optional<engine::Point2> Autoplayer::on_screen(const engine::Camera3D& came
 }
 
 Autoplayer::Aim Autoplayer::aim_of(const Universe& world, const Continent& piece,
-                                   const engine::Node3D& marker) const {
+                                   const engine::Transform& home) const {
   Aim aim;
   const engine::Vec3 here = piece.global_position();
-  aim.point = marker.global_position();
+  aim.point = home.origin;
   aim.distance = glm::length(aim.point - here);
   bool broken = false;
   for (const std::string& continent : world.broken_completed)
@@ -305,8 +371,104 @@ Autoplayer::Aim Autoplayer::aim_of(const Universe& world, const Continent& piece
   return aim;
 }
 
+engine::Vec3 Autoplayer::click_spot(const engine::Camera3D& camera, const Continent& piece, int miss) const {
+  const engine::Vec3 origin = piece.global_position();
+  if (miss == 0)
+    return origin;
+  // The middles of its shapes that face the camera, nearest the piece's centre first.
+  const engine::Vec3 eye = glm::normalize(camera.global_position());
+  std::vector<engine::Vec3> spots;
+  for (std::size_t i = 0; i < piece.child_count(); ++i) {
+    const auto* shape = dynamic_cast<const engine::CollisionShape3D*>(piece.child(i));
+    if (!shape || shape->is_disabled() || !shape->has_geometry())
+      continue;
+    const engine::Vec3 centre = shape->global_center();
+    if (glm::length(centre) > 0.0 && glm::dot(glm::normalize(centre), eye) > kClickableCos)
+      spots.push_back(centre);
+  }
+  if (spots.empty())
+    return origin;
+  std::sort(spots.begin(), spots.end(), [&](engine::Vec3 a, engine::Vec3 b) {
+    return glm::length(a - origin) < glm::length(b - origin);
+  });
+  return spots[static_cast<std::size_t>(miss - 1) % spots.size()];
+}
+
+autoplay::Footprint Autoplayer::footprint_of(const Continent& piece) const {
+  return footprint_at(piece, piece.global_transform());
+}
+
+autoplay::Footprint Autoplayer::footprint_at(const Continent& piece, const engine::Transform& where) const {
+  auto found = shapes_.find(piece.name());
+  if (found == shapes_.end()) {
+    // Each hull about the mean of its points, in the piece's own frame.
+    autoplay::Footprint local;
+    const engine::Transform to_piece = piece.global_transform().affine_inverse();
+    for (std::size_t i = 0; i < piece.child_count(); ++i) {
+      const auto* shape = dynamic_cast<const engine::CollisionShape3D*>(piece.child(i));
+      if (!shape || !shape->has_geometry())
+        continue;
+      const engine::Transform to_here = to_piece * shape->global_transform();
+      autoplay::Ball ball;
+      if (shape->points().empty()) {
+        ball = {to_here.origin, shape->radius()};
+      } else {
+        for (const engine::Vec3& point : shape->points())
+          ball.centre += to_here.xform(point);
+        ball.centre /= static_cast<double>(shape->points().size());
+        for (const engine::Vec3& point : shape->points())
+          ball.radius = std::max(ball.radius, glm::length(to_here.xform(point) - ball.centre));
+      }
+      local.push_back(ball);
+    }
+    found = shapes_.emplace(piece.name(), std::move(local)).first;
+  }
+  autoplay::Footprint placed = found->second;
+  for (autoplay::Ball& ball : placed)
+    ball.centre = where.xform(ball.centre);
+  return placed;
+}
+
+void Autoplayer::survey(Universe& world) {
+  open_.clear();
+  for (std::size_t i = 0; i < world.child_count(); ++i) {
+    auto* piece = dynamic_cast<Continent*>(world.child(i));
+    if (piece && is_open_piece(world, *piece))
+      open_.push_back(piece);
+  }
+  std::vector<autoplay::Footprint> here;
+  here.reserve(open_.size());
+  for (const Continent* piece : open_)
+    here.push_back(footprint_of(*piece));
+  lying_on_.assign(open_.size(), {});
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    const std::optional<engine::Transform> where = home_of(world, *open_[i]);
+    if (!where)
+      continue;
+    const autoplay::Footprint home = footprint_at(*open_[i], *where);
+    for (std::size_t j = 0; j < open_.size(); ++j) {
+      if (j != i && autoplay::overlaps(home, here[j], kOverlapShare))
+        lying_on_[i].push_back(static_cast<int>(j));
+    }
+  }
+}
+
+int Autoplayer::survey_index(const std::string& name) const {
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    if (open_[i]->name() == name)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
 Continent* Autoplayer::current(Universe& world) const {
   return piece_.empty() ? nullptr : world.piece(piece_);
+}
+
+void Autoplayer::wait_for_loading(engine::SceneTree& tree) const {
+  auto* world = tree.root() ? tree.root()->get_node_as<Universe>("universe") : nullptr;
+  while (world && world->thread.is_started() && world->thread.is_alive())
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void Autoplayer::begin_frame(engine::SceneTree& tree, double /*delta*/) {
@@ -395,6 +557,7 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     return;
   const engine::Vec3 eye = glm::normalize(camera->global_position());
   // The open pieces: those resting fewest tries first, then the one facing the camera best.
+  survey(world);
   Continent* best = nullptr;
   double best_score = -1e9;
   Continent* given_up = nullptr;
@@ -414,8 +577,12 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     }
     // Big pieces first, as a person lays a continent before the islands off its coast
     // (placed pieces are held fast and would block the bigger one); near the view breaks ties.
+    // A piece whose home no open piece lies on goes before one that would only ride onto it.
+    const int index = survey_index(piece->name());
+    const bool clear = index >= 0 && lying_on_[static_cast<std::size_t>(index)].empty();
     const double facing = glm::dot(glm::normalize(piece->global_position()), eye);
-    const double score = facing + kMassWeight * std::log(std::max(piece->mass(), 1e-3)) - record.tries * 2.0;
+    const double score = facing + kMassWeight * std::log(std::max(piece->mass(), 1e-3)) - record.tries * 2.0 +
+                         (clear ? kClearHomeWeight : 0.0);
     if (score > best_score) {
       best_score = score;
       best = piece;
@@ -429,20 +596,28 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     // Pieces resting, or none open while the HUD catches up: wait.
     return;
   }
-  if (piece_ != best->name())
+  if (piece_ != best->name()) {
     click_misses_ = 0;
+    drags_ = 0;
+  }
   piece_ = best->name();
   stuck_ = 0;
   blocked_frames_ = 0;
   detour_frames_ = 0;
+  detour_level_ = 0;
   const auto at = on_screen(*camera, best->global_position());
   const bool inside = at && at->x > kScreenMargin && at->y > kScreenMargin &&
                       at->x < window_.x - kScreenMargin && at->y < window_.y - kScreenMargin;
   const double facing = glm::dot(glm::normalize(best->global_position()), eye);
   if (world.selectedContinent == piece_) {
     phase_ = Phase::Confirm;
-  } else if (inside && facing > kClickableCos) {
+  } else if (inside && facing > (click_misses_ > 0 ? kRetryFacingCos : kClickableCos)) {
     phase_ = Phase::Click;
+  } else if (++drags_ > kMaxDrags) {
+    // The view never comes round to it (or not so that it can be clicked): later, or another.
+    drags_ = 0;
+    leave_piece(tree, "could not be brought into view");
+    return;
   } else {
     phase_ = Phase::Drag;
   }
@@ -499,7 +674,10 @@ void Autoplayer::drag(engine::SceneTree& tree, Universe& world) {
   }
   if (drag_release_ == 0) {
     // Keep dragging until the piece faces the camera well or the drag is long enough.
-    if (frame < kDragFrames && (glm::dot(eye, toward) < kFacingCos || frame < 3)) {
+    // After a missed double click (a control of the interface may lie over the piece), the piece
+    // is brought to the middle of the view.
+    const double wanted = click_misses_ > 0 ? kRetryFacingCos : kFacingCos;
+    if (frame < kDragFrames && (glm::dot(eye, toward) < wanted || frame < 3)) {
       const engine::Point2 p = hands_.pointer();
       hands_.pointer_to(tree, {p.x + drag_step_.x, p.y + drag_step_.y});
       return;
@@ -529,16 +707,28 @@ void Autoplayer::click(engine::SceneTree& tree, Universe& world) {
       phase_frames_ = 0;
       return;
     }
-    const auto at = on_screen(*camera, piece->global_position());
+    // Its middle may lie off its own shape (a bent piece): a ball of its own that faces the
+    // view best and that no other piece lies over, else the middle.
+    std::vector<autoplay::Footprint> others;
+    for (std::size_t i = 0; i < world.child_count(); ++i) {
+      const auto* other = dynamic_cast<const Continent*>(world.child(i));
+      if (other && other != piece && other->name().find("_broken") == std::string::npos)
+        others.push_back(footprint_of(*other));
+    }
+    const std::optional<engine::Vec3> spot =
+        autoplay::uncovered_spot(footprint_of(*piece), others, glm::normalize(camera->global_position()));
+    auto at = spot ? on_screen(*camera, *spot) : std::nullopt;
+    // After a miss, the middle of another of its shapes.
+    if (click_misses_ > 0)
+      at = on_screen(*camera, click_spot(*camera, *piece, click_misses_));
+    if (!at)
+      at = on_screen(*camera, piece->global_position());
     if (!at) {
       phase_ = Phase::Drag;
       phase_frames_ = 0;
       return;
     }
-    // After a miss (the click went to something in front), a little to one side.
-    constexpr float kNudge[][2] = {{0, 0}, {18, 0}, {-18, 0}, {0, 18}};
-    const auto& nudge = kNudge[click_misses_ % 4];
-    hands_.pointer_to(tree, {at->x + nudge[0], at->y + nudge[1]});
+    hands_.pointer_to(tree, *at);
   }
   // Press; release and the second press (the double click) one frame later; its release.
   // The two presses are one frame apart, so a slow window still makes them a double click.
@@ -565,6 +755,7 @@ void Autoplayer::confirm(engine::SceneTree& tree, Universe& world) {
     return;
   Continent* piece = current(world);
   if (piece && world.selectedContinent == piece_) {
+    drags_ = 0;
     phase_ = Phase::Steer;
     phase_frames_ = 0;
     best_ = 1e9;
@@ -572,7 +763,7 @@ void Autoplayer::confirm(engine::SceneTree& tree, Universe& world) {
     return;
   }
   // Something else took the click (a piece in front, the globe): look again, later another piece.
-  if (++click_misses_ >= 3) {
+  if (++click_misses_ >= kClickTries) {
     leave_piece(tree, "could not be selected by double click");
     return;
   }
@@ -590,16 +781,16 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     phase_frames_ = 0;
     return;
   }
-  const auto* marker = world.get_node_as<engine::Node3D>(piece_ + "_marker");
+  const std::optional<engine::Transform> home = home_of(world, *piece);
   const engine::Camera3D* camera = engine::Camera3D::current(&tree);
-  if (!marker || !camera) {
+  if (!home || !camera) {
     leave_piece(tree, "has no ghost marker to steer to");
     return;
   }
   const engine::Transform here = piece->global_transform().orthonormalized();
-  const engine::Transform there = marker->global_transform().orthonormalized();
+  const engine::Transform there = home->orthonormalized();
   const double heading = autoplay::heading_error(here, there);
-  const Aim aim = aim_of(world, *piece, *marker);
+  const Aim aim = aim_of(world, *piece, *home);
   const autoplay::Arc arc = autoplay::arc_between(here.origin, aim.point);
 
   PieceRecord& record = records_[piece_];
@@ -614,8 +805,10 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
       double dx = b->x - a->x, dy = b->y - a->y;
       if (detour_frames_ > 0) {
         // Round whatever lies in the way: the way turned to one side for a while.
-        --detour_frames_;
-        const double c = std::cos(kDetourAngle), s = detour_side_ * std::sin(kDetourAngle);
+        if (--detour_frames_ == 0)
+          detour_ended_ = now_;
+        const double angle = std::min(kDetourMaxAngle, kDetourAngle + kDetourAngleStep * detour_level_);
+        const double c = std::cos(angle), s = detour_side_ * std::sin(angle);
         const double rx = c * dx - s * dy, ry = s * dx + c * dy;
         dx = rx;
         dy = ry;
@@ -623,12 +816,26 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
       key = autoplay::key_for_screen_direction(dx, dy, frame_);
     }
   }
-  // Pushed but hardly moving while still far off: something lies in the way.
-  if (key != MoveKey::None && speed < kBlockedSpeed && arc.length > kBlockedRange && detour_frames_ == 0) {
+  // Pushed for a while without getting nearer while still far off: something lies in the way.
+  if (key != MoveKey::None && arc.length > kBlockedRange && detour_frames_ == 0) {
+    if (blocked_frames_ == 0)
+      blocked_from_ = arc.length;
     if (++blocked_frames_ > kBlockedFrames) {
+      if (blocked_from_ - arc.length < kBlockedGain) {
+        // Blocked again soon after going round: the obstacle is bigger, so go wider and longer the
+        // same way round; after a few widenings try the other way.
+        if (now_ < detour_ended_ + kDetourMemory) {
+          if (++detour_level_ > kDetourLevels) {
+            detour_level_ = 0;
+            detour_side_ = -detour_side_;
+          }
+        } else {
+          detour_level_ = 0;
+          detour_side_ = -detour_side_;
+        }
+        detour_frames_ = kDetourFrames + kDetourFramesStep * detour_level_;
+      }
       blocked_frames_ = 0;
-      detour_side_ = -detour_side_;
-      detour_frames_ = kDetourFrames;
     }
   } else {
     blocked_frames_ = 0;
@@ -648,6 +855,9 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     best_ = error;
     best_at_ = now_;
   } else if (now_ - best_at_ > kStuckTicks) {
+    // Stuck near home with another open piece lying there: later, once that one has gone.
+    if (arc.length < kMakeWayRange && make_way(tree, world))
+      return;
     records_[piece_].why = describe(aim.distance, heading);
     if (++stuck_ > kStuckLimit) {
       leave_piece(tree, records_[piece_].why);
@@ -656,6 +866,26 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     phase_ = Phase::Wiggle;
     phase_frames_ = 0;
   }
+}
+
+bool Autoplayer::make_way(engine::SceneTree& tree, Universe& world) {
+  PieceRecord& record = records_[piece_];
+  if (record.yields >= kMaxYields)
+    return false;
+  survey(world);
+  const int self = survey_index(piece_);
+  if (self < 0)
+    return false;
+  const std::vector<int>& on_home = lying_on_[static_cast<std::size_t>(self)];
+  if (on_home.empty())
+    return false;
+  ++record.yields;
+  record.why = "its home is taken by " + open_[static_cast<std::size_t>(on_home.front())]->name();
+  record.rest_until = now_ + kYieldRestTicks;
+  hold(tree, MoveKey::None, Turn::None);
+  phase_ = Phase::Choose;
+  phase_frames_ = 0;
+  return true;
 }
 
 void Autoplayer::wiggle(engine::SceneTree& tree, Universe& world) {

@@ -6,8 +6,11 @@
 // press, and never moves a piece or calls a game operation itself.
 //
 // One piece at a time: bring it into view by dragging the globe, select it
-// by double click, then steer it toward its ghost marker as seen on screen
-// and turn it about its radial axis until the game's own test snaps it.
+// by double click, then steer it toward its ghost marker (a whole continent
+// a hard level left unbroken: its recorded place) as seen on screen and turn
+// it about its radial axis until the game's own test snaps it. Pieces whose
+// home no other open piece lies on go first; one stuck near a home another
+// piece lies on is let go for a while rather than ridden onto that piece.
 // A piece that makes no progress is wiggled, then left for later; the run
 // gives up when a piece still cannot be placed after several tries, or when
 // the game-time budget is spent. At the end it prints, per piece taken up,
@@ -21,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/input_script.h"
 #include "engine/math/transform.h"
@@ -85,6 +89,23 @@ engine::Vec3 converted_step(const engine::Basis& basis, engine::Vec3 position, e
 // The game-time figure of the closing line: seconds with one decimal.
 std::string seconds_text(std::uint64_t ticks);
 
+// The room a piece takes on the globe, as balls round its collision shapes.
+struct Ball {
+  engine::Vec3 centre{0.0};
+  double radius = 0.0;
+};
+using Footprint = std::vector<Ball>;
+
+// Whether one footprint covers the other well (not merely touching at the
+// edges as neighbours do): two balls closer than `share` of their radii summed.
+bool overlaps(const Footprint& a, const Footprint& b, double share);
+
+// Where to click a piece so the click lands on it: the centre of its ball that faces the
+// viewer best (`eye`, the unit way out toward the camera) of those that lie inside no other
+// piece's ball; none when others cover it all over.
+std::optional<engine::Vec3> uncovered_spot(const Footprint& piece, const std::vector<Footprint>& others,
+                                           engine::Vec3 eye);
+
 }  // namespace autoplay
 
 class Autoplayer {
@@ -106,6 +127,8 @@ class Autoplayer {
   // running puzzle handed over ends it only when lost.
   void begin_frame(engine::SceneTree& tree, double delta);
 
+  // Holds the caller until the world's loading thread has done its work (headless runs).
+  void wait_for_loading(engine::SceneTree& tree) const;
   // The puzzle is over for the autoplayer: solved, or given up.
   bool done() const { return done_; }
   // The hands it played with, to give back.
@@ -129,6 +152,7 @@ class Autoplayer {
     std::uint64_t steer_ticks = 0;
     std::uint64_t turn_ticks = 0;
     std::uint64_t stuck_ticks = 0;
+    int yields = 0;  // times it was let go because another open piece lay on its home
   };
 
   void play(engine::SceneTree& tree, Universe& world);
@@ -138,6 +162,9 @@ class Autoplayer {
   void confirm(engine::SceneTree& tree, Universe& world);
   void steer(engine::SceneTree& tree, Universe& world);
   void wiggle(engine::SceneTree& tree, Universe& world);
+  // Lets the piece go for a while, not counted as a try, when another open piece lies on its
+  // home; false when none does (or it has been let go so often already).
+  bool make_way(engine::SceneTree& tree, Universe& world);
   // Lets the piece go for now: keys up, its record updated, back to choosing.
   void leave_piece(engine::SceneTree& tree, const std::string& why);
   void hold(engine::SceneTree& tree, autoplay::MoveKey key, autoplay::Turn turn);
@@ -145,14 +172,22 @@ class Autoplayer {
   // One line per piece taken up: where its game time went.
   void print_times(Universe& world) const;
   Continent* current(Universe& world) const;
-  // Where the piece should go and how far it is from home by the game's own
-  // measure (its pins, or its converted position for a whole body).
+  // Where to double-click the piece at its `miss`-th try: its centre, then the middles of its shapes.
+  engine::Vec3 click_spot(const engine::Camera3D& camera, const Continent& piece, int miss) const;
+  // Where the piece should go (`home`: its marker's or recorded place) and how far it is from home by the
+  // game's own measure (its pins, or its converted position for a whole body).
   struct Aim {
     engine::Vec3 point{0.0};
     double distance = 0.0;   // as the placement test measures it
     double tolerance = 0.5;  // what the test allows
   };
-  Aim aim_of(const Universe& world, const Continent& piece, const engine::Node3D& marker) const;
+  Aim aim_of(const Universe& world, const Continent& piece, const engine::Transform& home) const;
+  // The room the piece takes where it lies, or would take lying at `where`.
+  autoplay::Footprint footprint_of(const Continent& piece) const;
+  autoplay::Footprint footprint_at(const Continent& piece, const engine::Transform& where) const;
+  // The open pieces and, for each, which of them lie on its home (by index).
+  void survey(Universe& world);
+  int survey_index(const std::string& name) const;
   // Where a world point shows in the window; none when behind the camera.
   std::optional<engine::Point2> on_screen(const engine::Camera3D& camera, engine::Vec3 point) const;
 
@@ -170,6 +205,11 @@ class Autoplayer {
   Phase phase_ = Phase::Choose;
   std::string piece_;  // the piece being worked on
   std::map<std::string, PieceRecord> records_;
+  // Each piece's shapes as balls in its own frame, measured once.
+  mutable std::map<std::string, autoplay::Footprint> shapes_;
+  // The latest survey: open pieces and the pieces lying on each one's home.
+  std::vector<Continent*> open_;
+  std::vector<std::vector<int>> lying_on_;
   int phase_frames_ = 0;
   std::uint64_t last_press_ = 0;  // tick of the latest select press, to keep clicks apart
   autoplay::MoveKey held_key_ = autoplay::MoveKey::None;
@@ -181,9 +221,13 @@ class Autoplayer {
   std::uint64_t best_at_ = 0;
   int stuck_ = 0;
   int click_misses_ = 0;
-  int blocked_frames_ = 0;  // frames pushed without getting anywhere
-  int detour_frames_ = 0;   // frames of going round left
-  int detour_side_ = 1;     // which way round: +1 or -1
+  int blocked_frames_ = 0;     // frames pushed since the way was last measured
+  double blocked_from_ = 0.0;  // the way left then
+  int detour_frames_ = 0;      // frames of going round left
+  int detour_side_ = 1;        // which way round: +1 or -1
+  int detour_level_ = 0;       // how much wider than the first the present way round is
+  std::uint64_t detour_ended_ = 0;
+  int drags_ = 0;  // drags of the globe for the piece being looked for
 };
 
 }  // namespace drift

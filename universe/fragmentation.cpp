@@ -400,7 +400,10 @@ void Universe::collision(engine::Node* body, const std::string& continent) {
     return;
   const double force = _collision_force(*hitter);
   engine::print_parts("beaking force... ", force);
-  if (force > force_breaking_point && breaking_event.finished) {
+  // While a puzzle runs, a hard hit breaks nothing: the hit continent is one of the puzzle's pieces
+  // (hard levels scramble the whole ones), and its fragments would have no ghost markers to go to,
+  // so the puzzle could never be finished.
+  if (force > force_breaking_point && breaking_event.finished && !is_puzzle_mode()) {
     engine::print("creating breaking event...");
     start_breaking_event(continent);
   }

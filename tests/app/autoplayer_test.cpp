@@ -1,5 +1,6 @@
 // The autoplayer's own decisions: which key pushes along an on-screen way,
-// how far a piece still has to turn and go, when to push and turn, and the
+// how far a piece still has to turn and go, when to push and turn, whether a
+// piece lies on another's home, where a click lands on a piece, and the
 // closing line's time figure. The whole runs are the playability cases.
 #include "app/autoplayer.h"
 
@@ -7,6 +8,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 #include "engine/math/basis.h"
 
@@ -153,10 +156,55 @@ TEST(AutoplayControls, PushesSlowerNearerHomeAndNotAtIt) {
     bool push;
   };
   for (const Case c :
-       {Case{5.0, 0.0, true}, Case{5.0, 0.03, true}, Case{5.0, 0.034, false}, Case{0.5, 0.0, true},
+       // Far off it pushes whenever the game's own cap of 0.04 a tick lets it.
+       {Case{5.0, 0.0, true}, Case{5.0, 0.039, true}, Case{5.0, 0.05, false}, Case{0.5, 0.0, true},
         Case{0.5, 0.02, false}, Case{0.06, 0.0, false}, Case{0.0, 0.0, false}}) {
     SCOPED_TRACE(testing::Message() << c.distance << " at " << c.speed);
     EXPECT_EQ(autoplay::push_for(c.distance, c.speed), c.push);
+  }
+}
+
+TEST(AutoplayOrder, APieceLiesOnAHomeOnlyWhenItCoversItNotWhenItTouches) {
+  const autoplay::Footprint home{{Vec3(10, 0, 0), 1.0}, {Vec3(10, 2, 0), 1.0}};
+  struct Case {
+    Vec3 at;
+    bool lies_on;
+  };
+  // Share 0.6 of the radii summed (2): closer than 1.2 between any two balls.
+  for (const Case c :
+       {Case{Vec3(10, 0, 0), true}, Case{Vec3(10, 3.1, 0), true}, Case{Vec3(10, 3.3, 0), false},
+        Case{Vec3(10, -2, 0), false}, Case{Vec3(10, 1, 0.5), true}}) {
+    SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y << ", " << c.at.z);
+    const autoplay::Footprint piece{{c.at, 1.0}};
+    EXPECT_EQ(autoplay::overlaps(home, piece, 0.6), c.lies_on);
+    EXPECT_EQ(autoplay::overlaps(piece, home, 0.6), c.lies_on);
+  }
+  EXPECT_FALSE(autoplay::overlaps(home, {}, 0.6));
+}
+
+TEST(AutoplayOrder, ClicksWhereNothingLiesOverThePieceFacingTheViewBest) {
+  // Three balls along the globe, the view straight down on the first from +x.
+  const autoplay::Footprint piece{{Vec3(10, 0, 0), 1.0}, {Vec3(9.9, 1.4, 0), 1.0}, {Vec3(9.6, 2.8, 0), 1.0}};
+  const Vec3 eye(1, 0, 0);
+  const autoplay::Footprint over_first{{Vec3(10, 0.2, 0), 0.5}};
+  const autoplay::Footprint over_all{{Vec3(10, 1.4, 0), 3.0}};
+  struct Case {
+    const char* what;
+    std::vector<autoplay::Footprint> others;
+    std::optional<Vec3> spot;
+  };
+  for (const Case& c : {
+           Case{"nothing over it", {}, Vec3(10, 0, 0)},
+           Case{"one piece over its best ball", {over_first}, Vec3(9.9, 1.4, 0)},
+           Case{"a piece beside it", {{{Vec3(10, -1.5, 0), 1.0}}}, Vec3(10, 0, 0)},
+           Case{"covered all over", {over_first, over_all}, std::nullopt},
+       }) {
+    SCOPED_TRACE(c.what);
+    const std::optional<Vec3> spot = autoplay::uncovered_spot(piece, c.others, eye);
+    ASSERT_EQ(spot.has_value(), c.spot.has_value());
+    if (spot) {
+      EXPECT_NEAR(glm::length(*spot - *c.spot), 0.0, 1e-12);
+    }
   }
 }
 

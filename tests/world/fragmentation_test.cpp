@@ -312,6 +312,23 @@ TEST_F(FragmentationTest, AHitAboveTwoBreaksTheHitContinent25TicksLaterAndASecon
   EXPECT_EQ(children_with(*world, "euroasia_fragment_").size(), fragments);
 }
 
+TEST_F(FragmentationTest, AHardHitDuringAPuzzleBreaksNothing) {
+  Universe* world = loaded_world();
+  ASSERT_NE(world, nullptr);
+  Continent* hitter = world->piece("africa");
+  ASSERT_NE(hitter, nullptr);
+  world->selectedContinent = "africa";
+  world->puzzle_mode = true;
+  hitter->set_linear_velocity(engine::Vec3(5, 5, 5));
+  world->collision(hitter, "euroasia");
+  EXPECT_EQ(count_lines("beaking force... "), 1);
+  EXPECT_EQ(count_lines("creating breaking event..."), 0);
+  EXPECT_TRUE(world->breaking_event.finished);
+  tree_.run_ticks(30);
+  EXPECT_NE(world->get_node_or_null("euroasia"), nullptr);
+  EXPECT_TRUE(children_with(*world, "euroasia_fragment_").empty());
+}
+
 TEST_F(FragmentationTest, HitsByIslandsFragmentsUnselectedContinentsOrItselfNeverBreak) {
   Universe* world = loaded_world();
   ASSERT_NE(world, nullptr);
