@@ -81,6 +81,18 @@ engine::Button* add_button(engine::Node& parent, const char* name, const char* t
   return button;
 }
 
+// A panel opened from the menu: its Back button hides it and shows the menu again.
+void add_back_button(engine::Node& content, engine::Control& panel) {
+  add_button(*button_row(content), "ButtonBack", "Back", panel, [&panel] {
+    UI* ui = layer_above(panel);
+    if (ui)
+      ui->play_button_click();
+    panel.hide();
+    if (ui && ui->menu)
+      ui->menu->show();
+  });
+}
+
 void add_quit_dialog(UI& layer) {
   auto* dialog = layer.make_child<engine::PanelContainer>("QuitDialog");
   auto* content = dialog_content(*dialog, kDialogWidth);
@@ -119,14 +131,7 @@ class HelpPanel : public engine::PanelContainer {
     auto* content = dialog_content(*this, kWideDialogWidth);
     add_title(*content, "Title", "How to play");
     text_ = add_text(*content, "Text", help_text(false));
-    add_button(*button_row(*content), "ButtonBack", "Back", *this, [this] {
-      UI* ui = layer_above(*this);
-      if (ui)
-        ui->play_button_click();
-      hide();
-      if (ui && ui->menu)
-        ui->menu->show();
-    });
+    add_back_button(*content, *this);
   }
 
  protected:
@@ -215,14 +220,7 @@ AboutPanel::AboutPanel() : engine::PanelContainer("About") {
   add_title(*content, "Title", "Continental Drift");
   add_text(*content, "Text",
            "Put the Earth back together: slide the continents over the globe until they snap into place.");
-  add_button(*button_row(*content), "ButtonBack", "Back", *this, [this] {
-    UI* ui = layer_above(*this);
-    if (ui)
-      ui->play_button_click();
-    hide();
-    if (ui && ui->menu)
-      ui->menu->show();
-  });
+  add_back_button(*content, *this);
 }
 
 void AboutPanel::on_ready() {
