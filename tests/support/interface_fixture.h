@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/input_map.h"
 #include "engine/ui/button.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/label.h"
@@ -29,6 +30,20 @@ class InterfaceFixture : public WorldFixture {
     Universe* world = loaded_world(platform);
     ui_ = world ? world->ui() : nullptr;
     return world;
+  }
+  // Takes the loaded world and its singletons out of the tree, so that open_world can load it again.
+  void close_world() {
+    tree_.root()->remove_child(tree_.root()->get_node("universe")).reset();
+    for (const char* singleton : {"Global", "SoundPlayer"})
+      tree_.root()->remove_child(tree_.root()->get_node(singleton)).reset();
+    ui_ = nullptr;
+  }
+  // The cancel action (Escape), as the world reads it each tick.
+  void press_cancel() {
+    tree_.push_input(engine::InputEvent::make_key(engine::key::Escape, true));
+    tree_.run_ticks(1);
+    tree_.push_input(engine::InputEvent::make_key(engine::key::Escape, false));
+    tree_.run_ticks(1);
   }
 
   // A control of the interface layer: by node name (found anywhere below it),

@@ -35,12 +35,6 @@ class MenuPanelsTest : public testing::InterfaceFixture {
       return b->text();
     return "<no " + path + ">";
   }
-  void press_cancel() {
-    tree_.push_input(engine::InputEvent::make_key(engine::key::Escape, true));
-    tree_.run_ticks(1);
-    tree_.push_input(engine::InputEvent::make_key(engine::key::Escape, false));
-    tree_.run_ticks(1);
-  }
   Universe* world_ = nullptr;
 };
 
@@ -81,11 +75,8 @@ TEST_F(MenuPanelsTest, TheHudPuzzleButtonOpensTheFilledListAndClosesItAgain) {
 TEST_F(MenuPanelsTest, TheListOpenedFromTheHudKeepsClearOfTheHudOnTheDesktopAndAPhone) {
   for (const std::string platform : {"", "Android"}) {
     SCOPED_TRACE(platform.empty() ? "desktop" : platform);
-    if (world_) {
-      tree_.root()->remove_child(tree_.root()->get_node("universe")).reset();
-      for (const char* singleton : {"Global", "SoundPlayer"})
-        tree_.root()->remove_child(tree_.root()->get_node(singleton)).reset();
-    }
+    if (world_)
+      close_world();
     open(platform);
     click("ButtonPlay");
     click("ButtonStart");
@@ -116,11 +107,8 @@ TEST_F(MenuPanelsTest, TheListOpenedFromTheHudKeepsClearOfTheHudOnTheDesktopAndA
 TEST_F(MenuPanelsTest, TheSuperPuzzleButtonShowsTheUnlockedViewAndAPhoneWithoutAnAdKeepsItUnlocked) {
   for (const std::string platform : {"", "Android"}) {
     SCOPED_TRACE(platform.empty() ? "desktop" : platform);
-    if (world_) {
-      tree_.root()->remove_child(tree_.root()->get_node("universe")).reset();
-      for (const char* singleton : {"Global", "SoundPlayer"})
-        tree_.root()->remove_child(tree_.root()->get_node(singleton)).reset();
-    }
+    if (world_)
+      close_world();
     open(platform);
     global()->settings.set("superpuzzle", engine::Value(false));
     click("ButtonSuperPuzzle");

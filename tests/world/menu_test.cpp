@@ -20,13 +20,6 @@ class MenuTest : public testing::InterfaceFixture {
     ASSERT_NE(world_, nullptr);
     ASSERT_TRUE(shows("MainMenu"));
   }
-  // The cancel action (Escape), as the world reads it each tick.
-  void press_cancel() {
-    tree_.push_input(engine::InputEvent::make_key(engine::key::Escape, true));
-    tree_.run_ticks(1);
-    tree_.push_input(engine::InputEvent::make_key(engine::key::Escape, false));
-    tree_.run_ticks(1);
-  }
   Universe* world_ = nullptr;
 };
 

@@ -145,9 +145,7 @@ TEST_F(SettingsPanelTest, EachCheckButtonFlipsItsOwnSetting) {
   for (const std::string platform : {"", "Android"}) {
     SCOPED_TRACE(platform.empty() ? "desktop" : platform);
     if (!platform.empty()) {
-      tree_.root()->remove_child(tree_.root()->get_node("universe")).reset();
-      for (const char* singleton : {"Global", "SoundPlayer"})
-        tree_.root()->remove_child(tree_.root()->get_node(singleton)).reset();
+      close_world();
       ASSERT_TRUE(open_world(platform));
       panel_ = control<SettingsSubmenu>("Menu_mobile/SettingsSubmenu");
       open_panel();
