@@ -562,10 +562,8 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
   double best_score = -1e9;
   Continent* given_up = nullptr;
   bool any_resting = false;
-  for (std::size_t i = 0; i < world.child_count(); ++i) {
-    auto* piece = dynamic_cast<Continent*>(world.child(i));
-    if (!piece || !is_open_piece(world, *piece))
-      continue;
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    Continent* piece = open_[i];
     const PieceRecord& record = records_[piece->name()];
     if (record.tries >= kMaxTries) {
       given_up = given_up ? given_up : piece;
@@ -578,8 +576,7 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
     // Big pieces first, as a person lays a continent before the islands off its coast
     // (placed pieces are held fast and would block the bigger one); near the view breaks ties.
     // A piece whose home no open piece lies on goes before one that would only ride onto it.
-    const int index = survey_index(piece->name());
-    const bool clear = index >= 0 && lying_on_[static_cast<std::size_t>(index)].empty();
+    const bool clear = lying_on_[i].empty();
     const double facing = glm::dot(glm::normalize(piece->global_position()), eye);
     const double score = facing + kMassWeight * std::log(std::max(piece->mass(), 1e-3)) - record.tries * 2.0 +
                          (clear ? kClearHomeWeight : 0.0);
@@ -707,20 +704,24 @@ void Autoplayer::click(engine::SceneTree& tree, Universe& world) {
       phase_frames_ = 0;
       return;
     }
-    // Its middle may lie off its own shape (a bent piece): a ball of its own that faces the
-    // view best and that no other piece lies over, else the middle.
-    std::vector<autoplay::Footprint> others;
-    for (std::size_t i = 0; i < world.child_count(); ++i) {
-      const auto* other = dynamic_cast<const Continent*>(world.child(i));
-      if (other && other != piece && other->name().find("_broken") == std::string::npos)
-        others.push_back(footprint_of(*other));
-    }
-    const std::optional<engine::Vec3> spot =
-        autoplay::uncovered_spot(footprint_of(*piece), others, glm::normalize(camera->global_position()));
-    auto at = spot ? on_screen(*camera, *spot) : std::nullopt;
-    // After a miss, the middle of another of its shapes.
-    if (click_misses_ > 0)
+    std::optional<engine::Point2> at;
+    if (click_misses_ > 0) {
+      // After a miss, the middle of another of its shapes.
       at = on_screen(*camera, click_spot(*camera, *piece, click_misses_));
+    } else {
+      // Its middle may lie off its own shape (a bent piece): a ball of its own that faces the
+      // view best and that no other piece lies over, else the middle.
+      std::vector<autoplay::Footprint> others;
+      for (std::size_t i = 0; i < world.child_count(); ++i) {
+        const auto* other = dynamic_cast<const Continent*>(world.child(i));
+        if (other && other != piece && other->name().find("_broken") == std::string::npos)
+          others.push_back(footprint_of(*other));
+      }
+      const std::optional<engine::Vec3> spot =
+          autoplay::uncovered_spot(footprint_of(*piece), others, glm::normalize(camera->global_position()));
+      if (spot)
+        at = on_screen(*camera, *spot);
+    }
     if (!at)
       at = on_screen(*camera, piece->global_position());
     if (!at) {
@@ -756,10 +757,7 @@ void Autoplayer::confirm(engine::SceneTree& tree, Universe& world) {
   Continent* piece = current(world);
   if (piece && world.selectedContinent == piece_) {
     drags_ = 0;
-    phase_ = Phase::Steer;
-    phase_frames_ = 0;
-    best_ = 1e9;
-    best_at_ = now_;
+    start_steering();
     return;
   }
   // Something else took the click (a piece in front, the globe): look again, later another piece.
@@ -769,7 +767,6 @@ void Autoplayer::confirm(engine::SceneTree& tree, Universe& world) {
   }
   phase_ = Phase::Choose;
   phase_frames_ = 0;
-  (void)tree;
 }
 
 void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
@@ -899,12 +896,15 @@ void Autoplayer::wiggle(engine::SceneTree& tree, Universe& world) {
   const MoveKey key = kKeys[stuck_ % 4];
   const Turn turn = stuck_ % 2 ? Turn::Clockwise : Turn::Anticlockwise;
   hold(tree, phase_frames_ < kWiggleFrames / 2 ? key : MoveKey::None, turn);
-  if (phase_frames_ >= kWiggleFrames) {
-    phase_ = Phase::Steer;
-    phase_frames_ = 0;
-    best_ = 1e9;
-    best_at_ = now_;
-  }
+  if (phase_frames_ >= kWiggleFrames)
+    start_steering();
+}
+
+void Autoplayer::start_steering() {
+  phase_ = Phase::Steer;
+  phase_frames_ = 0;
+  best_ = 1e9;
+  best_at_ = now_;
 }
 
 void Autoplayer::leave_piece(engine::SceneTree& tree, const std::string& why) {

@@ -162,6 +162,8 @@ class Autoplayer {
   void confirm(engine::SceneTree& tree, Universe& world);
   void steer(engine::SceneTree& tree, Universe& world);
   void wiggle(engine::SceneTree& tree, Universe& world);
+  // To steering, with its progress measured afresh from here.
+  void start_steering();
   // Lets the piece go for a while, not counted as a try, when another open piece lies on its
   // home; false when none does (or it has been let go so often already).
   bool make_way(engine::SceneTree& tree, Universe& world);
