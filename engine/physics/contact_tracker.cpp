@@ -49,6 +49,10 @@ bool ContactTracker::same_as_last_tick(const Limit& limit) const {
           current_.begin(), current_.end(), last_input_.begin(),
           [](const ContactKey& a, const ContactKey& b) { return a == b && a.other_id == b.other_id; }))
     return false;
+  return same_limits(limit);
+}
+
+bool ContactTracker::same_limits(const Limit& limit) const {
   for (const BodyLimit& b : last_limits_) {
     if (limit(b.slot, b.generation) != b.limit)
       return false;
@@ -57,10 +61,7 @@ bool ContactTracker::same_as_last_tick(const Limit& limit) const {
 }
 
 void ContactTracker::repeat_last_tick(const Limit& limit) {
-  bool same_limits = true;
-  for (const BodyLimit& b : last_limits_)
-    same_limits = same_limits && limit(b.slot, b.generation) == b.limit;
-  if (same_limits) {
+  if (same_limits(limit)) {
     entered_.clear();
     exited_.clear();
     return;

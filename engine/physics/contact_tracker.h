@@ -78,6 +78,8 @@ class ContactTracker {
   // True when this tick brought the very pairs of the last one, in the same
   // order, and every body they name has the limit it had then.
   bool same_as_last_tick(const Limit& limit) const;
+  // True when every body of the last tick's pairs has the limit it had then.
+  bool same_limits(const Limit& limit) const;
 
   struct BodyLimit {
     std::uint32_t slot;
