@@ -25,8 +25,6 @@ namespace drift {
 namespace autoplay {
 namespace {
 
-// Heading errors below this are left to the game's tolerance.
-constexpr double kHeadingDeadBand = 0.03;
 // Closer than this the piece is left to settle and snap.
 constexpr double kNearEnough = 0.06;
 
@@ -108,25 +106,57 @@ double heading_error(const engine::Transform& piece, const engine::Transform& ta
   return angle;
 }
 
-engine::Vec3 converted_step(const engine::Basis& basis, engine::Vec3 position, engine::Vec3 error) {
-  const glm::dmat3 m = glm::dmat3(1.0) + basis.m;
-  engine::Vec3 step(0.0);
-  if (std::abs(glm::determinant(m)) > 1e-6) {
-    step = glm::inverse(m) * -error;
-  } else {
-    // A half turn makes the sum singular; the plain way home then does.
-    step = -error * 0.5;
+Twist twist_between(const std::vector<engine::Vec3>& points, const std::vector<engine::Vec3>& targets,
+                    engine::Vec3 axis) {
+  const std::size_t n = std::min(points.size(), targets.size());
+  if (n < 2)
+    return {};
+  engine::Vec3 p_mid(0.0), q_mid(0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    p_mid += points[i];
+    q_mid += targets[i];
   }
-  // Only a move along the surface is open to the piece.
-  if (glm::length(position) > 0.0) {
-    const engine::Vec3 up = glm::normalize(position);
-    step -= up * glm::dot(step, up);
+  p_mid /= static_cast<double>(n);
+  q_mid /= static_cast<double>(n);
+  // Each point and its target about their middles, flattened across the axis: the turn that
+  // best lays one set on the other is the angle of the summed cross and dot products.
+  double across = 0.0, along = 0.0, lever = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    engine::Vec3 a = points[i] - p_mid, b = targets[i] - q_mid;
+    a -= axis * glm::dot(a, axis);
+    b -= axis * glm::dot(b, axis);
+    across += glm::dot(glm::cross(a, b), axis);
+    along += glm::dot(a, b);
+    lever += glm::length(a);
   }
-  return step;
+  return {std::atan2(across, along), lever / static_cast<double>(n)};
 }
 
-Turn turn_for(double error, double spin) {
-  if (std::abs(error) < kHeadingDeadBand)
+ConvertedMove converted_move(const engine::Basis& basis, engine::Vec3 position, engine::Vec3 error) {
+  const double r = glm::length(position);
+  if (r == 0.0)
+    return {};
+  const engine::Vec3 up = position / r;
+  const engine::Vec3 u =
+      glm::normalize(glm::cross(up, std::abs(up.x) < 0.9 ? engine::Vec3(1, 0, 0) : engine::Vec3(0, 1, 0)));
+  const engine::Vec3 v = glm::cross(up, u);
+  const engine::Vec3 turned = basis.m * position;
+  // How the converted point moves for a slide along u, along v, and a turn.
+  const auto slide = [&](engine::Vec3 d) {
+    return d + basis.m * d + glm::cross(glm::cross(position, d) / (r * r), turned);
+  };
+  const glm::dmat3 j(slide(u), slide(v), glm::cross(up, turned));
+  // Least squares, held steady by a touch of damping where a half turn leaves no exact answer.
+  glm::dmat3 normal = glm::transpose(j) * j;
+  const double damping = 1e-6 * (normal[0][0] + normal[1][1] + normal[2][2]) + 1e-12;
+  for (int i = 0; i < 3; ++i)
+    normal[i][i] += damping;
+  const engine::Vec3 x = glm::inverse(normal) * (glm::transpose(j) * -error);
+  return {u * x.x + v * x.y, x.z, glm::length(glm::cross(up, turned))};
+}
+
+Turn turn_for(double error, double spin, double dead_band) {
+  if (std::abs(error) < dead_band)
     return Turn::None;
   // The spin that brings the piece home without overshooting: slower when nearer.
   const double wanted = std::min(1.2, 2.5 * std::abs(error));
@@ -210,7 +240,16 @@ constexpr int kWiggleFrames = 36;
 // twice as often further off its heading than this (radians).
 constexpr double kWheelHeading = 0.25;
 constexpr int kWheelEvery = 1;
+// Heading errors below this are left to the game's tolerance; near home (within the twist
+// range) a fragment's band is the turn that moves its pins by this share of the tolerance.
+constexpr double kHeadingDeadBand = 0.03;
+constexpr double kTwistRange = 2.0;
+constexpr double kTwistShare = 0.3;
+constexpr double kMinDeadBand = 0.004;
 // Nearer its marker than this a whole body is steered by its converted position.
+// A turn the converted error asks for beyond this lies outside what its small-move reading
+// can tell; the heading left once carried home is the guide then.
+constexpr double kMaxConvertedTurn = 0.5;
 constexpr double kConvertedAimRange = 0.8;
 // How much a piece's weight counts for taking it up first, against how well it faces the camera.
 constexpr double kMassWeight = 0.8;
@@ -238,6 +277,22 @@ constexpr double kClearHomeWeight = 1.0;
 constexpr double kMakeWayRange = 3.0;
 constexpr int kMaxYields = 3;
 constexpr std::uint64_t kYieldRestTicks = 10 * kHz;
+// Routes: steered straight home from nearer than this; else toward the point this far along a
+// route that keeps its width (this share of it, at most the cap) clear of other pieces, a way
+// through a placed one costing so many times its length more, through a loose one less. Near
+// home nothing costs more (within the piece's width and the margin). Loose pieces move: the
+// route is planned afresh this often.
+constexpr double kDirectRange = 2.5;
+constexpr double kLookAhead = 2.0;
+constexpr double kClearanceShare = 0.5;
+constexpr double kMaxClearance = 1.0;
+constexpr double kPlacedPenalty = 8.0;
+constexpr double kLoosePenalty = 1.5;
+constexpr double kFreeMargin = 1.0;
+constexpr std::uint64_t kReplanTicks = kHz;
+// A route found shut is marked taken just ahead of the piece, over half its width within these.
+constexpr double kMinLearnedRadius = 0.5;
+constexpr double kMaxLearnedWidth = 3.0;
 // Drags of the globe to bring one piece into view before it is left for now.
 constexpr int kMaxDrags = 8;
 // A piece left this often is given up, and with it the run.
@@ -262,6 +317,18 @@ std::optional<engine::Transform> home_of(const Universe& world, const Continent&
   if (!record || !record->has("transform") || !record->has("translation"))
     return std::nullopt;
   return record->get("transform").as_transform();
+}
+
+// How many pieces besides `piece` are held fast (placed, or fixed where they lie).
+std::size_t pieces_held(const Universe& world, const Continent& piece) {
+  std::size_t held = 0;
+  for (std::size_t i = 0; i < world.child_count(); ++i) {
+    const auto* other = dynamic_cast<const Continent*>(world.child(i));
+    if (other && other != &piece && other->mode() != engine::RigidBody3D::Mode::Rigid &&
+        other->name().find("_broken") == std::string::npos)
+      ++held;
+  }
+  return held;
 }
 
 bool is_open_piece(const Universe& world, const Continent& piece) {
@@ -340,11 +407,14 @@ Autoplayer::Aim Autoplayer::aim_of(const Universe& world, const Continent& piece
     if (!record || !record->has("translation"))
       return aim;
     const engine::Vec3 error = piece.converted_position() - record->get("translation").as_vec3();
-    // Near home the converted error tells the way best (the test reads it); further off the
-    // piece turns on its way along the globe and the marker is the surer guide.
+    // Near home the converted error tells the way and the turn best (the test reads it); further
+    // off the piece turns on its way along the globe and the marker is the surer guide.
     if (glm::length(aim.point - here) < kConvertedAimRange) {
       const engine::Transform pose = world.global_transform().affine_inverse() * piece.global_transform();
-      aim.point = here + autoplay::converted_step(pose.basis, here, error);
+      const autoplay::ConvertedMove move = autoplay::converted_move(pose.basis, pose.origin, error);
+      aim.point = here + move.step;
+      if (std::abs(move.turn) < kMaxConvertedTurn)
+        aim.twist = autoplay::Twist{move.turn, move.lever};
     }
     aim.distance = glm::length(error);
     aim.tolerance = piece.completed_tolerance;
@@ -353,20 +423,23 @@ Autoplayer::Aim Autoplayer::aim_of(const Universe& world, const Continent& piece
   // The pin test: every pin within tolerance of its point. The pins move with the piece.
   engine::Vec3 sum(0.0);
   double worst = 0.0;
-  int counted = 0;
+  std::vector<engine::Vec3> points, targets;
   for (engine::Node3D* pin : piece.fragment_pins) {
     const auto target = piece.target_pin_positions.find(pin);
     if (target == piece.target_pin_positions.end())
       continue;
-    const engine::Vec3 off = target->second - pin->converted_position();
+    points.push_back(pin->converted_position());
+    targets.push_back(target->second);
+    const engine::Vec3 off = targets.back() - points.back();
     sum += off;
     worst = std::max(worst, glm::length(off));
-    ++counted;
   }
-  if (counted > 0) {
-    aim.point = here + sum / static_cast<double>(counted);
+  if (!points.empty()) {
+    aim.point = here + sum / static_cast<double>(points.size());
     aim.distance = worst;
     aim.tolerance = piece.completed_tolerance_fragment;
+    if (glm::length(here) > 0.0)
+      aim.twist = autoplay::twist_between(points, targets, glm::normalize(here));
   }
   return aim;
 }
@@ -427,6 +500,33 @@ autoplay::Footprint Autoplayer::footprint_at(const Continent& piece, const engin
   for (autoplay::Ball& ball : placed)
     ball.centre = where.xform(ball.centre);
   return placed;
+}
+
+void Autoplayer::plan_route(Universe& world, const Continent& piece, engine::Vec3 goal) {
+  std::vector<autoplay::Obstacle> obstacles;
+  for (std::size_t i = 0; i < world.child_count(); ++i) {
+    const auto* other = dynamic_cast<const Continent*>(world.child(i));
+    if (!other || other == &piece || other->name().find("_broken") != std::string::npos)
+      continue;
+    const double penalty = other->mode() != engine::RigidBody3D::Mode::Rigid ? kPlacedPenalty : kLoosePenalty;
+    for (const autoplay::Ball& ball : footprint_of(*other))
+      obstacles.push_back({ball.centre, ball.radius, penalty});
+  }
+  // The piece's own width: how far its edge reaches from its middle.
+  double width = 0.0;
+  const engine::Vec3 middle = piece.global_position();
+  for (const autoplay::Ball& ball : footprint_of(piece))
+    width = std::max(width, glm::length(ball.centre - middle) + ball.radius);
+  if (route_learned_for_ != piece.name()) {
+    learned_.clear();
+    route_learned_for_ = piece.name();
+  }
+  obstacles.insert(obstacles.end(), learned_.begin(), learned_.end());
+  route_.plan(goal, obstacles, std::min(kMaxClearance, kClearanceShare * width), width + kFreeMargin);
+  route_width_ = width;
+  route_piece_ = piece.name();
+  route_placed_ = pieces_held(world, piece);
+  route_at_ = now_;
 }
 
 void Autoplayer::survey(Universe& world) {
@@ -786,18 +886,43 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
   }
   const engine::Transform here = piece->global_transform().orthonormalized();
   const engine::Transform there = home->orthonormalized();
-  const double heading = autoplay::heading_error(here, there);
   const Aim aim = aim_of(world, *piece, *home);
   const autoplay::Arc arc = autoplay::arc_between(here.origin, aim.point);
+  // Far off, the turn left once carried home; near, the turn that lays the pins on their points
+  // (the test reads the pins, and a big piece's far pins miss by its width times the turn).
+  double heading = autoplay::heading_error(here, there);
+  double dead_band = kHeadingDeadBand;
+  if (aim.twist && aim.twist->lever > 0.0 && arc.length < kTwistRange) {
+    heading = aim.twist->angle;
+    dead_band = std::max(kMinDeadBand, kTwistShare * aim.tolerance / aim.twist->lever);
+  }
 
   PieceRecord& record = records_[piece_];
   ++(aim.distance > aim.tolerance ? record.steer_ticks : record.turn_ticks);
 
+  // Far off, the way goes along the planned route, round what lies between; `way` is what is left.
+  engine::Vec3 toward = arc.direction;
+  double way = arc.length;
+  bool routed = false;
+  if (arc.length > kDirectRange) {
+    if (route_piece_ != piece_ || pieces_held(world, *piece) != route_placed_ ||
+        now_ >= route_at_ + kReplanTicks)
+      plan_route(world, *piece, aim.point);
+    if (const auto next = route_.waypoint(here.origin, kLookAhead)) {
+      const autoplay::Arc leg = autoplay::arc_between(here.origin, next->point);
+      if (leg.length > 0.0) {
+        toward = leg.direction;
+        way = std::max(arc.length, next->remaining);
+        routed = true;
+      }
+    }
+  }
+
   MoveKey key = MoveKey::None;
   const double speed = piece->current_speed.value_or(0.0);
-  if (autoplay::push_for(arc.length, speed)) {
+  if (autoplay::push_for(way, speed)) {
     const auto a = on_screen(*camera, here.origin);
-    const auto b = on_screen(*camera, here.origin + arc.direction * 0.5);
+    const auto b = on_screen(*camera, here.origin + toward * 0.5);
     if (a && b) {
       double dx = b->x - a->x, dy = b->y - a->y;
       if (detour_frames_ > 0) {
@@ -814,11 +939,17 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     }
   }
   // Pushed for a while without getting nearer while still far off: something lies in the way.
-  if (key != MoveKey::None && arc.length > kBlockedRange && detour_frames_ == 0) {
+  if (key != MoveKey::None && way > kBlockedRange && detour_frames_ == 0) {
     if (blocked_frames_ == 0)
-      blocked_from_ = arc.length;
+      blocked_from_ = way;
     if (++blocked_frames_ > kBlockedFrames) {
-      if (blocked_from_ - arc.length < kBlockedGain) {
+      if (blocked_from_ - way < kBlockedGain && routed) {
+        // The route's way is shut (a gap narrower than the piece, a loose piece wedged in it):
+        // mark the spot just ahead as taken and plan round it.
+        const double r = std::max(kMinLearnedRadius, 0.5 * std::min(route_width_, kMaxLearnedWidth));
+        learned_.push_back({here.origin + toward * r, r, kPlacedPenalty});
+        route_piece_.clear();
+      } else if (blocked_from_ - way < kBlockedGain) {
         // Blocked again soon after going round: the obstacle is bigger, so go wider and longer the
         // same way round; after a few widenings try the other way.
         if (now_ < detour_ended_ + kDetourMemory) {
@@ -838,7 +969,7 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     blocked_frames_ = 0;
   }
   const double spin = glm::dot(piece->angular_velocity(), glm::normalize(here.origin));
-  const Turn turn = autoplay::turn_for(heading, spin);
+  const Turn turn = autoplay::turn_for(heading, spin, dead_band);
   hold(tree, key, turn);
   // Far off its heading, the wheel turns it faster than the keys: a notch every few frames.
   const int wheel_every = std::abs(heading) > kWheelHeading ? kWheelEvery : 2 * kWheelEvery;
@@ -847,7 +978,7 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
     hands_.wheel(tree, turn == Turn::Anticlockwise, at.value_or(hands_.pointer()));
   }
 
-  const double error = aim.distance + std::abs(heading) * 2.0;
+  const double error = (routed ? way : aim.distance) + std::abs(heading) * 2.0;
   if (error < best_ - std::max(kProgress, kProgressShare * error)) {
     best_ = error;
     best_at_ = now_;

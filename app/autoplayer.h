@@ -8,7 +8,12 @@
 // One piece at a time: bring it into view by dragging the globe, select it
 // by double click, then steer it toward its ghost marker (a whole continent
 // a hard level left unbroken: its recorded place) as seen on screen and turn
-// it about its radial axis until the game's own test snaps it. Pieces whose
+// it about its radial axis until the game's own test snaps it. Far off, it
+// follows a route planned round the other pieces (app/sphere_route.h), placed
+// ones above all; a route found shut is marked there and planned afresh. Near
+// home it reads the game's own measures: the turn that lays a fragment's pins
+// on their points, and for a whole body the slide and turn that cancel the
+// error of its converted position. Pieces whose
 // home no other open piece lies on go first; one stuck near a home another
 // piece lies on is let go for a while rather than ridden onto that piece.
 // A piece that makes no progress is wiggled, then left for later; the run
@@ -27,6 +32,7 @@
 #include <vector>
 
 #include "app/input_script.h"
+#include "app/sphere_route.h"
 #include "engine/math/transform.h"
 
 namespace engine {
@@ -71,20 +77,38 @@ Arc arc_between(engine::Vec3 from, engine::Vec3 to);
 // along the globe to the target's place.
 double heading_error(const engine::Transform& piece, const engine::Transform& target);
 
+// The turn about `axis` (a unit vector out of the globe; positive anticlockwise as seen from
+// outside) that best lays the points `points` onto their targets `targets` (the same count), and
+// the points' mean distance from their middle across that axis (the lever a turn moves them by).
+// Zero turn for fewer than two points.
+struct Twist {
+  double angle = 0.0;
+  double lever = 0.0;
+};
+Twist twist_between(const std::vector<engine::Vec3>& points, const std::vector<engine::Vec3>& targets,
+                    engine::Vec3 axis);
+
 // Which turn key to hold for a heading error (radians) while the piece
 // spins at `spin` (rad/s about its radial axis, same sign): none inside the
-// dead band, and none while the spin already carries it home.
-Turn turn_for(double error, double spin);
+// dead band (radians), and none while the spin already carries it home.
+Turn turn_for(double error, double spin, double dead_band = 0.03);
 
 // Whether to push on toward a target `distance` away while the piece moves
 // `speed` per tick: slower the nearer it is, so it does not overshoot.
 bool push_for(double distance, double speed);
 
-// The move, along the globe's surface at `position`, that cancels an error
-// `error` of a converted position (the node's position passed once more
-// through its own basis `basis`, as the whole-body test measures it):
-// moving the node by d moves that point by (I + basis)·d.
-engine::Vec3 converted_step(const engine::Basis& basis, engine::Vec3 position, engine::Vec3 error);
+// The move along the globe's surface at `position` and the turn about the radial axis there
+// (radians, anticlockwise from outside) that best cancel an error `error` of a converted
+// position (the node's position passed once more through its own basis `basis`, as the
+// whole-body test measures it). Sliding by d moves that point by d + basis·d and, as the
+// piece tilts to lie on the globe at its new place, turns basis·position with it; a turn
+// swings basis·position about the axis. `lever` is how far a turn moves it per radian.
+struct ConvertedMove {
+  engine::Vec3 step{0.0};
+  double turn = 0.0;
+  double lever = 0.0;
+};
+ConvertedMove converted_move(const engine::Basis& basis, engine::Vec3 position, engine::Vec3 error);
 
 // The game-time figure of the closing line: seconds with one decimal.
 std::string seconds_text(std::uint64_t ticks);
@@ -182,6 +206,8 @@ class Autoplayer {
     engine::Vec3 point{0.0};
     double distance = 0.0;   // as the placement test measures it
     double tolerance = 0.5;  // what the test allows
+    // For a fragment, the turn that lays its pins best onto their points.
+    std::optional<autoplay::Twist> twist;
   };
   Aim aim_of(const Universe& world, const Continent& piece, const engine::Transform& home) const;
   // The room the piece takes where it lies, or would take lying at `where`.
@@ -190,6 +216,9 @@ class Autoplayer {
   // The open pieces and, for each, which of them lie on its home (by index).
   void survey(Universe& world);
   int survey_index(const std::string& name) const;
+  // The route from the piece toward `goal` round the other pieces (placed ones dearly), planned
+  // afresh for a new piece, once a piece has been placed, and every little while as loose ones move.
+  void plan_route(Universe& world, const Continent& piece, engine::Vec3 goal);
   // Where a world point shows in the window; none when behind the camera.
   std::optional<engine::Point2> on_screen(const engine::Camera3D& camera, engine::Vec3 point) const;
 
@@ -230,6 +259,14 @@ class Autoplayer {
   int detour_level_ = 0;       // how much wider than the first the present way round is
   std::uint64_t detour_ended_ = 0;
   int drags_ = 0;  // drags of the globe for the piece being looked for
+  autoplay::SphereRoute route_;
+  std::string route_piece_;       // the piece the route was planned for
+  std::size_t route_placed_ = 0;  // pieces held in place then
+  std::uint64_t route_at_ = 0;
+  double route_width_ = 0.0;
+  // Spots the piece found its route shut at, for routes planned for it later.
+  std::vector<autoplay::Obstacle> learned_;
+  std::string route_learned_for_;
 };
 
 }  // namespace drift

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/math/basis.h"
@@ -118,20 +120,37 @@ TEST(AutoplayWay, TheHeadingLeftIsTheTwistToUndoWhereverThePieceLies) {
   EXPECT_NEAR(autoplay::heading_error(far.piece, far.target), kPi - 0.2, 1e-9);
 }
 
-TEST(AutoplayWay, TheConvertedStepUndoesAConvertedError) {
-  const Basis basis = Basis::from_euler(Vec3(0.2, 0.9, -0.3));
+TEST(AutoplayWay, TheConvertedMoveUndoesASlideAndATurn) {
+  // The whole-body test reads basis·position + position. A piece slid along the globe tilts to
+  // lie there (carried by the turn about position × slide) and may turn about its radial axis.
+  const auto converted = [](const Basis& b, Vec3 t) { return b.m * t + t; };
+  const auto moved = [](const Basis& b, Vec3 t, Vec3 slide, double turn) {
+    const Vec3 to = glm::normalize(t + slide) * glm::length(t);
+    const double carry = std::acos(std::clamp(glm::dot(glm::normalize(t), glm::normalize(to)), -1.0, 1.0));
+    Basis out = b;
+    if (carry > 0.0)
+      out = Basis::from_axis_angle(glm::normalize(glm::cross(t, to)), carry) * out;
+    out = Basis::from_axis_angle(glm::normalize(to), turn) * out;
+    return std::pair{out, to};
+  };
+  // Slides and turns can stand in for each other in that reading, so what counts is that the
+  // move cancels the error the test reads.
   const Vec3 position(0, 10, 0);
-  const Vec3 along(0.3, 0.0, -0.2);  // a move along the surface there
-  const Vec3 error = along + basis.m * along;
-  const Vec3 step = autoplay::converted_step(basis, position, -error);
-  EXPECT_NEAR(glm::length(step - along), 0.0, 1e-9);
-  // Whatever the error, the step stays on the surface.
-  const Vec3 off = autoplay::converted_step(basis, position, Vec3(1, 2, 3));
-  EXPECT_NEAR(off.y, 0.0, 1e-12);
-  // A half turn leaves no inverse; the plain way home is taken.
-  const Basis half = Basis::from_axis_angle(Vec3(1, 0, 0), kPi);
-  EXPECT_NEAR(glm::length(autoplay::converted_step(half, position, Vec3(2, 0, 0)) - Vec3(-1, 0, 0)), 0.0,
-              1e-9);
+  for (const Vec3 euler : {Vec3(0.2, 0.9, -0.3), Vec3(0, 0, 0), Vec3(2.8, 0.1, 0.4)}) {
+    SCOPED_TRACE(testing::Message() << euler.x << " " << euler.y << " " << euler.z);
+    const Basis basis = Basis::from_euler(euler);
+    const Vec3 slide(0.03, 0.0, -0.02);
+    const double turn = 0.004;
+    const auto [home_basis, home_position] = moved(basis, position, slide, turn);
+    const Vec3 error = converted(basis, position) - converted(home_basis, home_position);
+    const autoplay::ConvertedMove move = autoplay::converted_move(basis, position, error);
+    EXPECT_NEAR(move.step.y, 0.0, 1e-12);  // only a move along the surface is open to it
+    EXPECT_LT(glm::length(move.step), 3.0 * glm::length(slide));
+    // Taking the move lands far nearer home than the error was.
+    const auto [after_basis, after_position] = moved(basis, position, move.step, move.turn);
+    EXPECT_LT(glm::length(converted(after_basis, after_position) - converted(home_basis, home_position)),
+              0.05 * glm::length(error));
+  }
 }
 
 TEST(AutoplayControls, TurnsUntilHomeAndLetsTheSpinCarryIt) {
