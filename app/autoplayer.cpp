@@ -15,6 +15,7 @@
 #include "engine/notation/value.h"
 #include "engine/scene/camera_3d.h"
 #include "engine/scene/collision_shape_3d.h"
+#include "engine/ui/gui.h"
 #include "ui/start_finish_panel.h"
 #include "ui/ui.h"
 #include "universe/continent.h"
@@ -169,7 +170,7 @@ Turn turn_for(double error, double spin, double dead_band) {
 bool push_for(double distance, double speed) {
   if (distance <= kNearEnough)
     return false;
-  const double allowed = 0.003 + 0.045 * std::min(1.0, distance / 2.5);
+  const double allowed = 0.003 + 0.045 * std::min(1.0, distance / 1.5);
   return speed < allowed;
 }
 
@@ -331,6 +332,19 @@ std::size_t pieces_held(const Universe& world, const Continent& piece) {
   return held;
 }
 
+// Whether a control of the interface that stops the pointer lies at a window point.
+bool covered_by_interface(engine::SceneTree& tree, engine::Point2 at) {
+  engine::Gui* gui = tree.service<engine::Gui>();
+  if (!gui)
+    return false;
+  gui->layout();
+  for (const engine::Control* c = gui->control_at(gui->window_to_canvas(at)); c; c = c->parent_control()) {
+    if (c->mouse_filter() == engine::MouseFilter::Stop)
+      return true;
+  }
+  return false;
+}
+
 bool is_open_piece(const Universe& world, const Continent& piece) {
   return piece.mode() == engine::RigidBody3D::Mode::Rigid && !piece.on_target_position &&
          piece.name().find("_broken") == std::string::npos && home_of(world, piece).has_value();
@@ -381,6 +395,7 @@ Autoplayer Autoplayer::for_running_puzzle(engine::SceneTree& tree, InputHands ha
   Autoplayer player(std::move(level), window_width, window_height);
   player.hands_ = std::move(hands);
   player.hands_back_ = true;
+  player.budget_ = kScriptBudgetTicks;
   player.started_ = tree.physics_frames();
   return player;
 }
@@ -596,7 +611,7 @@ void Autoplayer::begin_frame(engine::SceneTree& tree, double /*delta*/) {
       // faster, so the wait for the puzzle counts from the end of loading.
       if (world && world->preload_finished && !loaded_)
         loaded_ = tree.physics_frames();
-      if (loaded_ && tree.physics_frames() - *loaded_ > kBudgetTicks) {
+      if (loaded_ && tree.physics_frames() - *loaded_ > budget_) {
         engine::print_parts("autoplay: level ", level_, " not solved: the puzzle never started");
         done_ = true;
         tree.quit(1);
@@ -609,8 +624,9 @@ void Autoplayer::begin_frame(engine::SceneTree& tree, double /*delta*/) {
     finish(tree, *world, true);
     return;
   }
-  if (now_ >= kBudgetTicks) {
-    finish(tree, *world, false, "still unplaced after 10 game minutes");
+  if (now_ >= budget_) {
+    finish(tree, *world, false,
+           "still unplaced after " + std::to_string(budget_ / (60 * kHz)) + " game minutes");
     return;
   }
   play(tree, *world);
@@ -826,6 +842,17 @@ void Autoplayer::click(engine::SceneTree& tree, Universe& world) {
       at = on_screen(*camera, piece->global_position());
     if (!at) {
       phase_ = Phase::Drag;
+      phase_frames_ = 0;
+      return;
+    }
+    if (covered_by_interface(tree, *at)) {
+      // A control lies over the spot (a phone's menu button, the joystick): a click there would
+      // press it. Counted as a miss, so the next look brings the piece to the middle of the view.
+      if (++click_misses_ >= kClickTries) {
+        leave_piece(tree, "could not be selected by double click");
+        return;
+      }
+      phase_ = Phase::Choose;
       phase_frames_ = 0;
       return;
     }

@@ -158,8 +158,11 @@ class Autoplayer {
   // The hands it played with, to give back.
   InputHands& hands() { return hands_; }
 
-  // 10 game minutes from the puzzle's start.
+  // 10 game minutes from the puzzle's start. A puzzle an input script hands over (a player's
+  // whole flow, to its super puzzle's result) may take 30: the flow shows the game's panels,
+  // and a long puzzle is no reason to stop short of them.
   static constexpr std::uint64_t kBudgetTicks = 10 * 60 * 60;
+  static constexpr std::uint64_t kScriptBudgetTicks = 30 * 60 * 60;
   // A solved run ends this many ticks after its line, when the finish panel shows.
   static constexpr std::uint64_t kLingerTicks = 100;
 
@@ -224,6 +227,7 @@ class Autoplayer {
 
   std::string level_;
   bool hands_back_ = false;  // a running puzzle handed over: solved, the game goes on
+  std::uint64_t budget_ = kBudgetTicks;
   InputHands hands_;
   engine::Point2 window_{1280, 720};
   std::optional<std::uint64_t> loaded_;   // the tick the world's preload was seen finished
