@@ -3,10 +3,13 @@
 # where its super puzzle begins: level 1 autoplayed to its finish view, level 2
 # started and autoplayed, the puzzle list opened and the settings changed and
 # saved. Checks the console lines that say so, in that order, and the saved
-# volume.
-#   flow.sh GAME
+# volume. With "whole" and a seed it plays the script to its end: the super
+# puzzle autoplayed to its result, whose time the saved best times then hold.
+#   flow.sh GAME [whole SEED]
 set -uo pipefail
 game="$(realpath -m "$1")"
+whole="${2:-}"
+seed="${3:-1}"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 if [ ! -x "$game" ]; then
@@ -17,13 +20,17 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# The script up to its super puzzle, then a quit a second after its last step there.
-awk '/^# ---- the super puzzle/ { exit }
-     { print }
-     $1 == "at" && $2 + 0 > last { last = $2 + 0 }
-     END { print "at " last + 1 " quit" }' "$here/flow_desktop.script" > "$work/flow.script"
+if [ "$whole" = whole ]; then
+  cp "$here/flow_desktop.script" "$work/flow.script"
+else
+  # The script up to its super puzzle, then a quit a second after its last step there.
+  awk '/^# ---- the super puzzle/ { exit }
+       { print }
+       $1 == "at" && $2 + 0 > last { last = $2 + 0 }
+       END { print "at " last + 1 " quit" }' "$here/flow_desktop.script" > "$work/flow.script"
+fi
 
-out="$(cd "$work" && "$game" --headless --script "$work/flow.script" --seed 1 --user-dir "$work/user" 2>&1)"
+out="$(cd "$work" && "$game" --headless --script "$work/flow.script" --seed "$seed" --user-dir "$work/user" 2>&1)"
 code=$?
 fail() {
   echo "flow: $1 (exit code $code); the run's last lines:" >&2
@@ -43,3 +50,11 @@ for wanted in "autoplay: level 1 solved in " "Level descriptor file reloaded: .*
   echo "$(sed -n "${from}p" <<< "$out")"
 done
 grep -q '"volume": *"0.5"' "$work/user/settings.res" || fail "the saved settings hold no volume of 0.5: $(cat "$work/user/settings.res")"
+if [ "$whole" = whole ]; then
+  line="$(grep -m 1 '^autoplay: level super solved in ' <<< "$out")"
+  [ -n "$line" ] || fail "the super puzzle was not solved"
+  echo "$line"
+  # The result's time, in milliseconds, is the one best time stored.
+  grep -Eq '^ *[0-9]+ *$' "$work/user/super_best_times.res" ||
+    fail "the saved super puzzle times hold no time: $(cat "$work/user/super_best_times.res")"
+fi
