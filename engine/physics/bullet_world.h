@@ -23,7 +23,9 @@
 // Contacts against a body that is one sphere (the globe) take the sphere
 // contact of sphere_hull_contact.h, unless set_fast_sphere_contacts(false)
 // sends them through Bullet's general convex path like every other pair.
-// Hulls of two bodies take Bullet's convex algorithm through
+// With it two pieces of hulls meet through piece_pair_contact.h (Bullet's
+// compound contact at less cost), without it through Bullet's own compound
+// algorithm. Hulls of two bodies take Bullet's convex algorithm through
 // hull_pair_contact.h, which passes over the pairs a face keeps apart.
 #pragma once
 
