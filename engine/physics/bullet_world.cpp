@@ -597,13 +597,30 @@ std::optional<RayHit> BulletWorld::intersect_ray(Vec3 from, Vec3 to) {
 void BulletWorld::step(double delta) {
   flush_dirty_shapes();
   settle_waiting_impulses();
-  // One step of exactly delta: the tree already runs a fixed 60 Hz clock.
-  world_->stepSimulation(static_cast<btScalar>(delta), 0);
-  // Bullet updates bounds before it integrates; queries until the next tick want the new ones.
-  world_->updateAabbs();
-  write_back_poses();
+  if (!world_sleeps()) {
+    stepped_epoch_ = pairs_epoch_;
+    // One step of exactly delta: the tree already runs a fixed 60 Hz clock.
+    world_->stepSimulation(static_cast<btScalar>(delta), 0);
+    // Bullet updates bounds before it integrates; queries until the next tick want the new ones.
+    world_->updateAabbs();
+    write_back_poses();
+  }
   collect_contacts();
   emit_contacts();
+}
+
+bool BulletWorld::world_sleeps() const {
+  // A body that went in or out since the last step leaves pairs for the broadphase to settle.
+  if (stepped_epoch_ != pairs_epoch_)
+    return false;
+  // Every push, turn, new place or velocity wakes the body it is given to,
+  // and a sleeping body stands still: a step of a world fast asleep would
+  // move nothing and read no pair, only pass over every body and manifold.
+  for (const auto& r : records_) {
+    if (r->node && r->in_world && r->dynamic && r->body->getActivationState() != ISLAND_SLEEPING)
+      return false;
+  }
+  return true;
 }
 
 void BulletWorld::settle_shapes(Record& r) {

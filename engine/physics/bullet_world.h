@@ -17,12 +17,15 @@
 // wakes the body with it otherwise: any push wakes a piece. Turns, set velocities and new places wake a body,
 // and a body that appears, moves or leaves wakes the sleeping ones its bounds overlap. Islands (the bodies
 // that sleep and wake together) are made of bodies that touch, not of bodies whose bounds overlap as in
-// Bullet.
+// Bullet. While every moving body sleeps and none has come or gone, a tick
+// takes no Bullet step at all: nothing would move and no pair would be read.
 //
 // Contacts against a body that is one sphere (the globe) take the sphere
 // contact of sphere_hull_contact.h, unless set_fast_sphere_contacts(false)
 // sends them through Bullet's general convex path like every other pair.
-// Hulls of two bodies take Bullet's convex algorithm through
+// With it two pieces of hulls meet through piece_pair_contact.h (Bullet's
+// compound contact at less cost), without it through Bullet's own compound
+// algorithm. Hulls of two bodies take Bullet's convex algorithm through
 // hull_pair_contact.h, which passes over the pairs a face keeps apart.
 #pragma once
 
@@ -130,6 +133,8 @@ class BulletWorld final : public PhysicsServer {
   // them.
   void settle_waiting_impulses();
   void flush_dirty_shapes();
+  // True when every moving body sleeps and none went in or out since the last step: the step is passed over.
+  bool world_sleeps() const;
   void write_back_poses();
   void collect_contacts();
   void emit_contacts();
@@ -168,6 +173,8 @@ class BulletWorld final : public PhysicsServer {
   // Bumped whenever a body goes into or out of Bullet's world, or the pairs
   // are dropped: manifolds may have gone then without any body waking.
   std::uint64_t pairs_epoch_ = 0;
+  // The epoch of the last step Bullet took (one less than any epoch, so the first tick steps).
+  std::uint64_t stepped_epoch_ = ~std::uint64_t{0};
   // The last reading: its epoch and manifold count, and whether every body
   // in the world slept then.
   std::uint64_t read_epoch_ = 0;

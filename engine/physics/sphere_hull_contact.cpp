@@ -12,6 +12,7 @@
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 #include "engine/physics/bullet_compound.h"
+#include "engine/physics/piece_pair_contact.h"
 
 namespace engine {
 
@@ -484,6 +485,8 @@ btCollisionAlgorithm* SphereHullDispatch::CreateCollisionAlgorithm(btCollisionAl
       void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SphereHullAlgorithm));
       return new (memory) SphereHullAlgorithm(info, body0, body1, sphere_first);
     }
+    if (piece_pair(a, b))
+      return make_piece_pair_algorithm(info, body0, body1);
   }
   return general->CreateCollisionAlgorithm(info, body0, body1);
 }

@@ -3,8 +3,9 @@
 // Bullet's general convex path (GJK and EPA for every hull, every tick). SphereHullDispatch is registered
 // with the collision dispatcher for pairs of compound shapes: a compound that
 // is one sphere against a compound of convex hulls gets the sphere contact
-// while `enabled`; every other pair (piece against piece) goes to Bullet's
-// own compound algorithm.
+// while `enabled`, and two compounds of hulls (two pieces) the compound
+// contact of piece_pair_contact.h; every other pair goes to Bullet's own
+// compound algorithm.
 //
 // The sphere contact keeps one persistent manifold per quarter of the body
 // (split by two tangents at the middle of its hulls; not one per hull as
