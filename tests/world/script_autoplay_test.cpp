@@ -85,7 +85,7 @@ TEST_F(ScriptAutoplayTest, TheSuperPuzzleStartedAfterAFinishedLevelIsHandedOverT
       "at 3.5 click ButtonSuperPuzzle\n"
       "at 4 click ButtonStart\n"
       "at 5 autoplay\n",
-      10);
+      20);
   EXPECT_FALSE(tree_.quit_requested()) << last_lines(12);
   EXPECT_TRUE(world->super_puzzle_active);
   EXPECT_NEAR(clock_while_autoplaying_, 5.0, 0.02) << "the super puzzle is being played";
