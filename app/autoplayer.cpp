@@ -248,10 +248,10 @@ constexpr double kTwistRange = 2.0;
 constexpr double kTwistShare = 0.3;
 constexpr double kMinDeadBand = 0.004;
 // Nearer its marker than this a whole body is steered by its converted position.
+constexpr double kConvertedAimRange = 0.8;
 // A turn the converted error asks for beyond this lies outside what its small-move reading
 // can tell; the heading left once carried home is the guide then.
 constexpr double kMaxConvertedTurn = 0.5;
-constexpr double kConvertedAimRange = 0.8;
 // How much a piece's weight counts for taking it up first, against how well it faces the camera.
 constexpr double kMassWeight = 0.8;
 // A piece pushed for this many frames that got less than this much nearer, while further off
@@ -532,14 +532,13 @@ void Autoplayer::plan_route(Universe& world, const Continent& piece, engine::Vec
   const engine::Vec3 middle = piece.global_position();
   for (const autoplay::Ball& ball : footprint_of(piece))
     width = std::max(width, glm::length(ball.centre - middle) + ball.radius);
-  if (route_learned_for_ != piece.name()) {
+  if (route_piece_ != piece.name())
     learned_.clear();
-    route_learned_for_ = piece.name();
-  }
   obstacles.insert(obstacles.end(), learned_.begin(), learned_.end());
   route_.plan(goal, obstacles, std::min(kMaxClearance, kClearanceShare * width), width + kFreeMargin);
   route_width_ = width;
   route_piece_ = piece.name();
+  route_stale_ = false;
   route_placed_ = pieces_held(world, piece);
   route_at_ = now_;
 }
@@ -932,7 +931,7 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
   double way = arc.length;
   bool routed = false;
   if (arc.length > kDirectRange) {
-    if (route_piece_ != piece_ || pieces_held(world, *piece) != route_placed_ ||
+    if (route_stale_ || route_piece_ != piece_ || pieces_held(world, *piece) != route_placed_ ||
         now_ >= route_at_ + kReplanTicks)
       plan_route(world, *piece, aim.point);
     if (const auto next = route_.waypoint(here.origin, kLookAhead)) {
@@ -975,7 +974,7 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
         // mark the spot just ahead as taken and plan round it.
         const double r = std::max(kMinLearnedRadius, 0.5 * std::min(route_width_, kMaxLearnedWidth));
         learned_.push_back({here.origin + toward * r, r, kPlacedPenalty});
-        route_piece_.clear();
+        route_stale_ = true;
       } else if (blocked_from_ - way < kBlockedGain) {
         // Blocked again soon after going round: the obstacle is bigger, so go wider and longer the
         // same way round; after a few widenings try the other way.

@@ -270,7 +270,7 @@ class Autoplayer {
   double route_width_ = 0.0;
   // Spots the piece found its route shut at, for routes planned for it later.
   std::vector<autoplay::Obstacle> learned_;
-  std::string route_learned_for_;
+  bool route_stale_ = false;  // a spot was learned: plan again before steering on
 };
 
 }  // namespace drift
