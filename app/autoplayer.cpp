@@ -1,11 +1,9 @@
 #include "app/autoplayer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -577,12 +575,6 @@ int Autoplayer::survey_index(const std::string& name) const {
 
 Continent* Autoplayer::current(Universe& world) const {
   return piece_.empty() ? nullptr : world.piece(piece_);
-}
-
-void Autoplayer::wait_for_loading(engine::SceneTree& tree) const {
-  auto* world = tree.root() ? tree.root()->get_node_as<Universe>("universe") : nullptr;
-  while (world && world->thread.is_started() && world->thread.is_alive())
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void Autoplayer::begin_frame(engine::SceneTree& tree, double /*delta*/) {

@@ -151,8 +151,6 @@ class Autoplayer {
   // running puzzle handed over ends it only when lost.
   void begin_frame(engine::SceneTree& tree, double delta);
 
-  // Holds the caller until the world's loading thread has done its work (headless runs).
-  void wait_for_loading(engine::SceneTree& tree) const;
   // The puzzle is over for the autoplayer: solved, or given up.
   bool done() const { return done_; }
   // The hands it played with, to give back.

@@ -1,7 +1,9 @@
 #include "app/game.h"
 
 #include <charconv>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "engine/assets/packaged_path.h"
 #include "engine/assets/packed_scene.h"
@@ -72,6 +74,13 @@ std::string start_level_problem(const std::string& level) {
   if (ec == std::errc() && end == level.data() + level.size() && number >= 1 && number <= total)
     return {};
   return "--level " + level + ": there is no such puzzle (the levels are 1 to " + std::to_string(total) + ")";
+}
+
+void wait_for_loading(engine::SceneTree& tree) {
+  auto* world = tree.root() ? tree.root()->get_node_as<Universe>("universe") : nullptr;
+  while (world && world->thread.is_started() && world->thread.is_alive()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 }  // namespace drift

@@ -31,5 +31,9 @@ bool add_world(engine::SceneTree& tree, std::optional<int> edit_puzzle = std::nu
 // "total_puzzles"), or empty when it can. A package that cannot say is left
 // to the game's own start, which stops on it.
 std::string start_level_problem(const std::string& level);
+// Blocks while the world's loading thread runs. Headless ticks outrun it; a
+// run that waits plays the same way every time for the same seed (the globe's
+// idle spin while loading would otherwise differ from run to run).
+void wait_for_loading(engine::SceneTree& tree);
 
 }  // namespace drift

@@ -55,9 +55,9 @@ int run_headless(engine::SceneTree& tree, const drift::Options& options, drift::
     }
     if (autoplayer) {
       autoplayer->begin_frame(tree, engine::SceneTree::kPhysicsDelta);
-      // Headless ticks outrun the loading thread; waiting for it makes a run the same for the
-      // same seed (the globe's idle spin while loading would otherwise differ from run to run).
-      autoplayer->wait_for_loading(tree);
+    }
+    if (script || autoplayer) {
+      drift::wait_for_loading(tree);
     }
     tree.run_ticks(1);
   }
