@@ -667,13 +667,13 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
   survey(world);
   Continent* best = nullptr;
   double best_score = -1e9;
-  Continent* given_up = nullptr;
+  bool given_up = false;
   bool any_resting = false;
   for (std::size_t i = 0; i < open_.size(); ++i) {
     Continent* piece = open_[i];
     const PieceRecord& record = records_[piece->name()];
     if (record.tries >= kMaxTries) {
-      given_up = given_up ? given_up : piece;
+      given_up = true;
       continue;
     }
     if (record.rest_until > now_) {
@@ -694,8 +694,10 @@ void Autoplayer::choose(engine::SceneTree& tree, Universe& world) {
   }
   if (!best) {
     if (given_up && !any_resting) {
-      const PieceRecord& record = records_[given_up->name()];
-      finish(tree, world, false, given_up->name() + " " + record.why);
+      // Only pieces left that were tried and left again and again: while time remains, a person
+      // keeps at them, each once more in turn (the budget ends the run, naming the last one).
+      for (Continent* piece : open_)
+        records_[piece->name()].tries = kMaxTries - 1;
     }
     // Pieces resting, or none open while the HUD catches up: wait.
     return;
@@ -1110,6 +1112,8 @@ void Autoplayer::finish(engine::SceneTree& tree, Universe& world, bool solved, c
       }
     }
     reason = (name.empty() ? std::string("a piece") : name) + " " + why;
+    if (const auto record = records_.find(name); record != records_.end() && !record->second.why.empty())
+      reason += ", last left " + record->second.why;
   }
   engine::print_parts("autoplay: level ", level_, " not solved: ", reason, " (", placed, " of ",
                       hud ? hud->total_fragments : 0, " pieces placed)");

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# The desktop flow of flow_desktop.script on the Release game, headless, up to
-# where its super puzzle begins: level 1 autoplayed to its finish view, level 2
-# started and autoplayed, the puzzle list opened and the settings changed and
-# saved. Checks the console lines that say so, in that order, and the saved
-# volume. With "whole" and a seed it plays the script to its end: the super
-# puzzle autoplayed to its result, whose time the saved best times then hold.
-#   flow.sh GAME [whole SEED]
+# The player's flow of flow_desktop.script (or, with Android, of
+# flow_android.script under --platform Android) on the Release game, headless,
+# up to where its super puzzle begins: level 1 autoplayed to its finish view,
+# level 2 started and autoplayed, the puzzle list opened and the settings
+# changed and saved. Checks the console lines that say so, in that order, and
+# the saved volume. With "whole" and a seed it plays the script to its end: the
+# super puzzle autoplayed to its result, whose time the saved best times then
+# hold. A headless run waits for the loading thread, so a seed always plays the
+# same way.
+#   flow.sh GAME [whole SEED [Android]]
 set -uo pipefail
 game="$(realpath -m "$1")"
 whole="${2:-}"
 seed="${3:-1}"
+platform="${4:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
+script="$here/flow_desktop.script"
+flags=()
+if [ "$platform" = Android ]; then
+  script="$here/flow_android.script"
+  flags=(--platform Android)
+fi
 
 if [ ! -x "$game" ]; then
   echo "flow: no Release game at $game; scripts/test builds it" \
@@ -21,16 +31,16 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 if [ "$whole" = whole ]; then
-  cp "$here/flow_desktop.script" "$work/flow.script"
+  cp "$script" "$work/flow.script"
 else
   # The script up to its super puzzle, then a quit a second after its last step there.
   awk '/^# ---- the super puzzle/ { exit }
        { print }
        $1 == "at" && $2 + 0 > last { last = $2 + 0 }
-       END { print "at " last + 1 " quit" }' "$here/flow_desktop.script" > "$work/flow.script"
+       END { print "at " last + 1 " quit" }' "$script" > "$work/flow.script"
 fi
 
-out="$(cd "$work" && "$game" --headless --script "$work/flow.script" --seed "$seed" --user-dir "$work/user" 2>&1)"
+out="$(cd "$work" && "$game" --headless "${flags[@]}" --script "$work/flow.script" --seed "$seed" --user-dir "$work/user" 2>&1)"
 code=$?
 fail() {
   echo "flow: $1 (exit code $code); the run's last lines:" >&2
