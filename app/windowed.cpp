@@ -20,6 +20,9 @@ namespace drift {
 namespace {
 
 // The script's pictures of the frame just drawn; a failed one is an error line and the run goes on.
+// The most physics ticks an autoplayed frame plays before it is drawn.
+constexpr int kMaxAutoplayTicksPerFrame = 8;
+
 void save_script_screenshots(engine::Renderer& renderer, const ScriptPlayer& script) {
   for (const std::string& file : script.screenshots_due()) {
     if (engine::ok_or_log(renderer.screenshot_png(file), "app")) {
@@ -64,17 +67,29 @@ int run_windowed(engine::SceneTree& tree, engine::Gui& gui, const Options& optio
     // A frame that stalled (a drag of the window, a debugger) counts as a short one.
     const double delta = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
     last = now;
-    // The autoplayer decides before every physics tick, as it does headless: one tick a frame
-    // (and a script's screenshots beside it keep to that game time); so does a script's autoplay.
-    const double step =
-        autoplayer || (script && script->autoplaying()) ? engine::SceneTree::kPhysicsDelta : delta;
-    if (script) {
-      script->begin_frame(tree, step);
+    // The autoplayer decides before every physics tick, as it does headless (and a script's
+    // screenshots beside it keep to that game time); so does a script's autoplay. Where frames
+    // are slow to draw (a software renderer) it plays the ticks of the time the frame took, up
+    // to kMaxAutoplayTicksPerFrame, before drawing again, so the game keeps near its own pace.
+    const auto autoplaying = [&] { return autoplayer || (script && script->autoplaying()); };
+    const int ticks = autoplaying()
+                          ? std::clamp(static_cast<int>(delta / engine::SceneTree::kPhysicsDelta + 0.5), 1,
+                                       kMaxAutoplayTicksPerFrame)
+                          : 1;
+    for (int tick = 0; tick < ticks && !tree.quit_requested(); ++tick) {
+      const double step = autoplaying() ? engine::SceneTree::kPhysicsDelta : delta;
+      if (script) {
+        script->begin_frame(tree, step);
+      }
+      if (autoplayer) {
+        autoplayer->begin_frame(tree, step);
+      }
+      tree.frame(step);
+      // A picture due now is of this tick; a script whose autoplay ended goes on at frame pace.
+      if (!autoplaying() || (script && !script->screenshots_due().empty())) {
+        break;
+      }
     }
-    if (autoplayer) {
-      autoplayer->begin_frame(tree, step);
-    }
-    tree.frame(step);
 
     renderer->draw(tree, window->drawable_size());
     renderer->begin_interface_frame(gui.font_generation());
