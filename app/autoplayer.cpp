@@ -235,6 +235,8 @@ constexpr int kStuckLimit = 3;
 constexpr double kProgress = 0.04;
 constexpr double kProgressShare = 0.05;
 constexpr int kWiggleFrames = 36;
+// Further off its heading than this (radians), a piece shaken loose turns toward it.
+constexpr double kWiggleHeading = 0.3;
 // The wheel turns harder than the keys: a notch every few frames while a turn is wanted,
 // twice as often further off its heading than this (radians).
 constexpr double kWheelHeading = 0.25;
@@ -1011,6 +1013,7 @@ void Autoplayer::steer(engine::SceneTree& tree, Universe& world) {
       leave_piece(tree, records_[piece_].why);
       return;
     }
+    wiggle_back_ = -toward;
     phase_ = Phase::Wiggle;
     phase_frames_ = 0;
   }
@@ -1042,11 +1045,32 @@ void Autoplayer::wiggle(engine::SceneTree& tree, Universe& world) {
     phase_ = Phase::Steer;
     return;
   }
-  // A push and a turn the way it has not been going, to shake it loose.
-  constexpr MoveKey kKeys[] = {MoveKey::Up, MoveKey::Right, MoveKey::Down, MoveKey::Left};
-  const MoveKey key = kKeys[stuck_ % 4];
-  const Turn turn = stuck_ % 2 ? Turn::Clockwise : Turn::Anticlockwise;
-  hold(tree, phase_frames_ < kWiggleFrames / 2 ? key : MoveKey::None, turn);
+  // Off to one side, then to the other, then back the way it came, as a player pulls a piece
+  // off what it is wedged against; turning toward its heading meanwhile, where it has room to
+  // turn (a piece far off its heading does not fit its place), else either way.
+  const engine::Camera3D* camera = engine::Camera3D::current(&tree);
+  const std::optional<engine::Transform> home = home_of(world, *piece);
+  const engine::Vec3 here = piece->global_position();
+  // Turns of the way back about the piece's radial axis, one for each time it got stuck.
+  constexpr double kWays[] = {std::numbers::pi / 2, -std::numbers::pi / 2, 0.0};
+  const double way = kWays[static_cast<std::size_t>(std::max(stuck_ - 1, 0)) % 3];
+  const engine::Vec3 off =
+      glm::length(here) > 0.0 ? glm::angleAxis(way, glm::normalize(here)) * wiggle_back_ : wiggle_back_;
+  MoveKey key = MoveKey::None;
+  if (camera && phase_frames_ < kWiggleFrames / 2) {
+    const auto a = on_screen(*camera, here);
+    const auto b = on_screen(*camera, here + off * 0.5);
+    if (a && b)
+      key = autoplay::key_for_screen_direction(b->x - a->x, b->y - a->y, frame_);
+  }
+  Turn turn = stuck_ % 2 ? Turn::Clockwise : Turn::Anticlockwise;
+  if (home) {
+    const double heading =
+        autoplay::heading_error(piece->global_transform().orthonormalized(), home->orthonormalized());
+    if (std::abs(heading) > kWiggleHeading)
+      turn = heading > 0 ? Turn::Anticlockwise : Turn::Clockwise;
+  }
+  hold(tree, key, turn);
   if (phase_frames_ >= kWiggleFrames)
     start_steering();
 }

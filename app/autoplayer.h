@@ -16,7 +16,8 @@
 // error of its converted position. Pieces whose
 // home no other open piece lies on go first; one stuck near a home another
 // piece lies on is let go for a while rather than ridden onto that piece.
-// A piece that makes no progress is wiggled, then left for later; the run
+// A piece that makes no progress is pushed off to one side, the other and
+// back the way it came, turning toward its heading, then left for later; the run
 // gives up when a piece still cannot be placed after several tries, or when
 // the game-time budget is spent. At the end it prints, per piece taken up,
 // where the game time went ("autoplay time: ..."), ahead of its closing
@@ -253,6 +254,7 @@ class Autoplayer {
   double best_ = 0.0;     // the piece's least remaining error so far
   std::uint64_t best_at_ = 0;
   int stuck_ = 0;
+  engine::Vec3 wiggle_back_{0.0};  // against the way the piece was being pushed when it got stuck
   int click_misses_ = 0;
   int blocked_frames_ = 0;     // frames pushed since the way was last measured
   double blocked_from_ = 0.0;  // the way left then

@@ -102,6 +102,11 @@ struct ClosestHitWithChild : btCollisionWorld::ClosestRayResultCallback {
   }
 };
 
+// Two surfaces in contact grip as the smoother of them does.
+btScalar lower_friction(const btCollisionObject* a, const btCollisionObject* b) {
+  return std::min(a->getFriction(), b->getFriction());
+}
+
 // Islands of bodies that touch. Bullet joins every pair whose bounds
 // overlap, and on a globe the bounds of pieces lying side by side overlap
 // far and wide: one piece still rocking would keep dozens awake. Here only a
@@ -159,6 +164,9 @@ BulletWorld::BulletWorld()
       world_(std::make_unique<DriftDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                   config_.get())) {
   world_->setGravity(btVector3(0, 0, 0));
+  // Bullet's own rule multiplies the two: a light island's fivefold friction would grip the globe five times
+  // as hard, harder than a push can move it. Every world in the process takes the same rule.
+  gCalculateCombinedFrictionCallback = &lower_friction;
   // Every body is a compound, so the globe meets the pieces as compound against compound.
   sphere_hull_->general =
       config_->getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);

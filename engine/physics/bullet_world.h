@@ -8,7 +8,8 @@
 // Bodies: a compound shape per body (one child per CollisionShape3D with
 // geometry); a static body, or a rigid body in static mode, is a zero-mass
 // static object that holds the pose its node has. Either this world or the
-// tree may be destroyed first. Needs engine_scene and Bullet.
+// tree may be destroyed first. Two surfaces in contact take the lower of
+// their frictions (Bullet's own rule multiplies them). Needs engine_scene and Bullet.
 //
 // Resting bodies sleep (Bullet's deactivation, at low speeds) although the
 // game pulls them toward the centre every tick: an impulse given to a

@@ -20,7 +20,7 @@ class PhysicsMaterial {
 
   const std::string& name() const { return name_; }
 
-  // Coulomb friction, 0 (ice) and up; the simulation multiplies the two surfaces'.
+  // Coulomb friction, 0 (ice) and up; two surfaces in contact grip with the lower of their two.
   double friction() const { return friction_; }
   // A negative or non-finite value prints a line and is ignored.
   void set_friction(double friction);

@@ -90,5 +90,50 @@ TEST_F(GlobeTest, FrictionFromASharedMaterialReachesEveryBodyAtOnce) {
   EXPECT_LT(glm::length(b->linear_velocity()), 0.05);
 }
 
+TEST_F(GlobeTest, TwoSurfacesGripWithTheLowerOfTheirFrictions) {
+  auto ground = std::make_shared<PhysicsMaterial>("ground");
+  ground->set_friction(1.0);
+  globe->set_physics_material_override(ground);
+  // Slabs of their own surfaces at three places, each pushed along the globe by the same
+  // impulse a tick: more than a grip of 1 holds, less than a grip of 5 would.
+  struct Slab {
+    double friction;
+    Vec3 up;
+    RigidBody3D* body = nullptr;
+    Vec3 from{0.0};
+  };
+  Slab slabs[] = {{.friction = 1.0, .up = {0, 0, 1}},
+                  {.friction = 5.0, .up = {0, 0, -1}},
+                  {.friction = 0.3, .up = {0, 1, 0}}};
+  for (Slab& slab : slabs) {
+    slab.body = slab_at("slab" + std::to_string(slab.friction), slab.up, 1.0);
+    auto surface = std::make_shared<PhysicsMaterial>("surface");
+    surface->set_friction(slab.friction);
+    slab.body->set_physics_material_override(surface);
+  }
+  const auto pull = [&](int ticks, double push) {
+    for (int t = 0; t < ticks; ++t) {
+      for (Slab& slab : slabs) {
+        RigidBody3D* s = slab.body;
+        s->apply_central_impulse(-s->global_position() * s->mass() * SceneTree::kPhysicsDelta +
+                                 Vec3(push, 0, 0));
+      }
+      tree.run_ticks(1);
+    }
+  };
+  pull(60, 0.0);
+  for (Slab& slab : slabs)
+    slab.from = slab.body->global_position();
+  pull(30, 0.25);
+  double moved[3];
+  for (int i = 0; i < 3; ++i)
+    moved[i] = glm::length(slabs[i].body->global_position() - slabs[i].from);
+
+  // The rough slab on the smoother globe slides as far as the smooth one; the slick one further.
+  EXPECT_GT(moved[0], 0.3);
+  EXPECT_NEAR(moved[1], moved[0], 0.05 * moved[0]);
+  EXPECT_GT(moved[2], 1.5 * moved[0]);
+}
+
 }  // namespace
 }  // namespace engine::physics_test

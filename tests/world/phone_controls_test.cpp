@@ -1,13 +1,16 @@
 // The phone's controls on the shipped world (--platform Android), driven by
 // touch events through the whole input path: where the joystick and the spin
 // buttons sit, the joystick's sideways lean in the pieces' direction choice,
-// a selected piece pushed by a held joystick, and the spin buttons holding
-// the rotate actions while a finger is on them, beside a finger on the stick.
+// a selected piece pushed by a held joystick, the light islands slid by the
+// move keys, and the spin buttons holding the rotate actions while a finger
+// is on them, beside a finger on the stick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/input_map.h"
 #include "engine/scene/camera_3d.h"
@@ -197,6 +200,43 @@ TEST_F(PhoneControlsTest, AHeldJoystickPushesTheSelectedPiece) {
     EXPECT_FALSE(input().is_action_pressed(move)) << move;
   tree_.run_ticks(240);
   EXPECT_LT(*africa->current_speed, 0.002);
+}
+
+// The light islands (five times their authored friction) grip the globe no
+// harder than any piece does: on a phone, whose direction markers lie nearer
+// and push more weakly than a desktop's, each move key held for a second
+// slides the heaviest of them well along the globe, with nothing in the way.
+TEST_F(PhoneControlsTest, EachMoveKeySlidesTheHeaviestLightIslandsAlongTheGlobe) {
+  Universe* world = loaded_world("Android");
+  ASSERT_NE(world, nullptr);
+  global()->game_initialized = true;
+  const std::vector<std::string> islands = {"new_guinea", "madagascar", "nunavut"};
+  for (std::size_t i = world->child_count(); i-- > 0;) {
+    auto* piece = dynamic_cast<Continent*>(world->child(i));
+    if (piece && std::find(islands.begin(), islands.end(), piece->name()) == islands.end())
+      piece->queue_free();
+  }
+  tree_.run_ticks(1);
+  for (const std::string& name : islands) {
+    Continent* island = world->piece(name);
+    ASSERT_NE(island, nullptr) << name;
+    ASSERT_LT(island->mass(), 1.0) << name;
+    world->selectContinent(name);
+    island->focusCamera();
+    island->repositionMarkers();
+    tree_.run_ticks(120);  // the camera glides onto it and it rests
+    for (const char* move : {action::MoveUp, action::MoveDown, action::MoveLeft, action::MoveRight}) {
+      const Vec3 from = island->position();
+      input().action_press(move);
+      tree_.run_ticks(60);
+      input().action_release(move);
+      tree_.run_ticks(60);
+      const Vec3 to = island->position();
+      const double arc =
+          glm::length(from) * std::acos(std::min(1.0, glm::dot(glm::normalize(from), glm::normalize(to))));
+      EXPECT_GT(arc, 0.5) << name << " pushed by " << move;
+    }
+  }
 }
 
 TEST_F(PhoneControlsTest, SpinButtonsHoldTheRotateActionsBesideAFingerOnTheStick) {
