@@ -188,7 +188,9 @@ BENCHMARK(BM_PhysicsTick)->Arg(22)->Arg(49)->Unit(benchmark::kMicrosecond);
 // path for every pair (general). Ticks per second and the multiple of real
 // time (60 ticks a second) are reported too. Each is measured resting (the
 // pieces fall asleep during the warm-up) and awake (every piece pushed a
-// little sideways and twisted each tick, as while a player moves them).
+// little sideways and twisted each tick, as while a player moves them); the
+// super puzzle also as a player plays it (awake:2): one piece steered so,
+// the others only pulled toward the centre, asleep unless it wakes them.
 void collect_bodies(engine::Node& node, std::vector<engine::RigidBody3D*>& out) {
   if (auto* body = dynamic_cast<engine::RigidBody3D*>(&node)) {
     out.push_back(body);
@@ -361,14 +363,25 @@ void run_scene_ticks(benchmark::State& state, const char* (*load)(SceneWorld&)) 
       hulls += dynamic_cast<engine::CollisionShape3D*>(child) != nullptr;
     }
   }
-  const bool awake = state.range(1) != 0;
+  const bool awake = state.range(1) == 1;
+  // The one a player steers: the piece of the most hulls, which has the most neighbours to push.
+  engine::RigidBody3D* steered = nullptr;
+  if (state.range(1) == 2) {
+    std::size_t most = 0;
+    for (engine::RigidBody3D* body : bodies) {
+      if (body->collision_shapes().size() > most) {
+        most = body->collision_shapes().size();
+        steered = body;
+      }
+    }
+  }
   int tick = 0;
-  const auto pull = [&bodies, &tick, awake] {
+  const auto pull = [&bodies, &tick, awake, steered] {
     constexpr double dt = engine::SceneTree::kPhysicsDelta;
     for (engine::RigidBody3D* body : bodies) {
       const Vec3 position = body->global_position();
       body->apply_central_impulse(-position * body->mass() * dt);
-      if (!awake) {
+      if (!awake && body != steered) {
         continue;
       }
       // A small sideways push that turns about the radius over four seconds,
@@ -402,7 +415,8 @@ void run_scene_ticks(benchmark::State& state, const char* (*load)(SceneWorld&)) 
   state.counters["reported_contacts"] = static_cast<double>(touching);
   state.counters["ticks_per_second"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
   state.counters["x_real_time"] = benchmark::Counter(ticks / 60.0, benchmark::Counter::kIsRate);
-  state.SetLabel(std::string(state.range(0) != 0 ? "fast" : "general") + (awake ? ", awake" : ", resting"));
+  const char* motion = awake ? ", awake" : steered ? ", one steered" : ", resting";
+  state.SetLabel(std::string(state.range(0) != 0 ? "fast" : "general") + motion);
 }
 
 void BM_PhysicsTickWorldScene(benchmark::State& state) {
@@ -418,7 +432,7 @@ void BM_PhysicsTickSuperPuzzle(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsTickSuperPuzzle)
     ->ArgNames({"fast", "awake"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -40,6 +40,17 @@ std::shared_ptr<const ComputedHull> compute_hull(const std::vector<btScalar>& co
     out->vertices.push_back(hull.vertices[i]);
     mean += hull.vertices[i];
   }
+  // Every edge runs both ways in the computer's list: each vertex hears of each neighbour once.
+  std::vector<std::vector<int>> around(static_cast<std::size_t>(hull.vertices.size()));
+  for (int e = 0; e < hull.edges.size(); ++e) {
+    const btConvexHullComputer::Edge& edge = hull.edges[e];
+    around[static_cast<std::size_t>(edge.getSourceVertex())].push_back(edge.getTargetVertex());
+  }
+  for (const std::vector<int>& list : around) {
+    out->neighbour_first.push_back(static_cast<int>(out->neighbours.size()));
+    out->neighbours.insert(out->neighbours.end(), list.begin(), list.end());
+  }
+  out->neighbour_first.push_back(static_cast<int>(out->neighbours.size()));
   out->shape->setMargin(static_cast<btScalar>(BulletWorld::kHullMargin));
   out->shape->recalcLocalAabb();
   if (hull.vertices.size() > 0)
@@ -136,6 +147,11 @@ void add_hull(const ComputedHull& hull, const btVector3& offset, btScalar margin
     low.setMin(v);
     high.setMax(v);
   }
+  const int neighbour_base = static_cast<int>(out.neighbours.size());
+  for (std::size_t v = 0; v < hull.vertices.size(); ++v)
+    out.neighbour_first.push_back(neighbour_base + hull.neighbour_first[v + 1]);
+  for (const int n : hull.neighbours)
+    out.neighbours.push_back(base + n);
   cell.centre = (low + high) * btScalar(0.5);
   cell.radius = 0;
   for (int i = base; i < cell.end_vertex; ++i)

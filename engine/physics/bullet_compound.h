@@ -35,6 +35,10 @@ struct CompoundHulls {
   };
   std::vector<Hull> hulls;  // by compound child
   std::vector<btVector3> vertices;
+  // The vertices each vertex shares an edge with: neighbours[neighbour_first[v]] ..
+  // [neighbour_first[v + 1] - 1], indices into `vertices` (one more first than vertices, for the last end).
+  std::vector<int> neighbour_first{0};
+  std::vector<int> neighbours;
   // The face planes, a coordinate to an array: the outward unit normal and
   // the plane's offset along it (n · p = w on the plane).
   std::vector<btScalar> plane_x, plane_y, plane_z, plane_w;
@@ -44,6 +48,9 @@ struct CompoundHulls {
 // without the margin; the hull shape's user pointer points here.
 struct HullFaces {
   std::vector<btVector3> vertices;
+  // Per vertex, the vertices it shares an edge with (first .. next first), by index in `vertices`.
+  std::vector<int> neighbour_first;
+  std::vector<int> neighbours;
   // Outward unit normal and offset (n · p = w on the plane); none for a flat hull.
   std::vector<btVector4> planes;
 };

@@ -38,11 +38,19 @@ bool hull_compound(const btCollisionShape& shape) {
          compound.getDynamicAabbTree();
 }
 
-// A sphere in the body's frame that holds the box Bullet bounds a child by, however it turns.
+// A sphere in the body's frame that holds the box Bullet bounds a child by,
+// however it turns, and the child's box in the compound's tree (kept here,
+// in order, for the pass over a pair's children each tick).
 struct ChildBound {
   btVector3 centre;
   btScalar radius;
+  btDbvtVolume tree;
 };
+
+// The child's box in its compound's tree (body frame).
+const btDbvtVolume& tree_box(const btCompoundShape& compound, int child) {
+  return const_cast<btCompoundShape&>(compound).getChildList()[child].m_node->volume;
+}
 
 void child_bounds(const btCompoundShape& compound, std::vector<ChildBound>& out) {
   out.clear();
@@ -53,7 +61,8 @@ void child_bounds(const btCompoundShape& compound, std::vector<ChildBound>& out)
     compound.getChildShape(i)->getAabb(identity, low, high);
     // A little more, for the rounding of the boxes Bullet makes each tick.
     out.push_back({compound.getChildTransform(i) * ((low + high) * btScalar(0.5)),
-                   (high - low).length() * btScalar(0.5) * btScalar(1.001) + btScalar(1e-4)});
+                   (high - low).length() * btScalar(0.5) * btScalar(1.001) + btScalar(1e-4),
+                   tree_box(compound, i)});
   }
 }
 
@@ -93,18 +102,12 @@ ChildBox& box_of(std::vector<ChildBox>& boxes, std::uint64_t call, const btCompo
   return box;
 }
 
-// The child's box in its compound's tree (body frame).
-const btDbvtVolume& tree_box(const btCompoundShape& compound, int child) {
-  return const_cast<btCompoundShape&>(compound).getChildList()[child].m_node->volume;
-}
-
 // A child of body 1's tree box in body 0's frame, grown by the query's
 // distance, as Bullet's walk over the two trees makes it; made on first use.
-const btDbvtVolume& turned_box(ChildBox& box, std::uint64_t call, const btCompoundShape& compound,
-                               const btTransform& xform, int child, btScalar grow) {
+const btDbvtVolume& turned_box(ChildBox& box, std::uint64_t call, const btDbvtVolume& own,
+                               const btTransform& xform, btScalar grow) {
   if (box.turned_made != call) {
     box.turned_made = call;
-    const btDbvtVolume& own = tree_box(compound, child);
     btVector3 low, high;
     btTransformAabb(own.Mins(), own.Maxs(), 0.f, xform, low, high);
     const btVector3 g(grow, grow, grow);
@@ -139,9 +142,9 @@ struct State {
   bool found = false;
   // The child pairs whose boxes met last tick, in the order Bullet's compound
   // algorithm keeps them (made at the back, the last moved into a dropped
-  // one's place), and their keys in order with their places.
+  // one's place), and by candidate, the place of its pair among them (or -1).
   std::vector<Child> children;
-  std::vector<std::pair<std::uint64_t, std::size_t>> by_key;
+  std::vector<int> child_at;
   // This tick: which of them meet still, the pairs met anew, and those dropped.
   std::vector<unsigned char> seen;
   std::vector<std::uint64_t> fresh, dropped;
@@ -170,7 +173,7 @@ void give_back(std::unique_ptr<State> state) {
   state->spread1 = 0;
   state->candidates.clear();
   state->found = false;
-  state->by_key.clear();
+  state->child_at.clear();
   spare_states().push_back(std::move(state));
 }
 
@@ -224,8 +227,10 @@ class PiecePairAlgorithm final : public btCollisionAlgorithm {
     const btTransform relative = body0->getWorldTransform().inverseTimes(body1->getWorldTransform());
     // Body 1 in body 0's frame as Bullet's compound algorithm reckons it.
     const btTransform xform = body0->getWorldTransform().inverse() * body1->getWorldTransform();
-    if (!candidates_valid(relative, grow))
+    if (!candidates_valid(relative, grow)) {
       find_candidates(relative, grow);
+      place_children();
+    }
     Scratch& s = scratch();
     const std::uint64_t call = ++s.call;
     for (std::vector<ChildBox>& boxes : s.boxes) {
@@ -236,7 +241,8 @@ class PiecePairAlgorithm final : public btCollisionAlgorithm {
     }
     d_->seen.assign(d_->children.size(), 0);
     d_->fresh.clear();
-    for (const std::uint64_t key : d_->candidates) {
+    for (std::size_t c = 0; c < d_->candidates.size(); ++c) {
+      const std::uint64_t key = d_->candidates[c];
       const int i = static_cast<int>(key >> 32);
       const int j = static_cast<int>(key & 0xffffffffu);
       const ChildBox& a = box_of(s.boxes[0], call, compound0, body0->getWorldTransform(), i, grow);
@@ -244,17 +250,16 @@ class PiecePairAlgorithm final : public btCollisionAlgorithm {
       // A pair whose boxes no longer meet goes, with its points.
       if (!TestAabbAgainstAabb2(a.low, a.high, b.low, b.high))
         continue;
-      const auto found =
-          std::lower_bound(d_->by_key.begin(), d_->by_key.end(), std::pair(key, std::size_t{0}));
-      const bool had = found != d_->by_key.end() && found->first == key;
-      if (had)
-        d_->seen[found->second] = 1;
+      const int had = d_->child_at[c];
+      if (had >= 0)
+        d_->seen[static_cast<std::size_t>(had)] = 1;
       // Bullet's walk over the trees reaches the pair only when their tree
       // boxes meet; one it does not reach keeps its points as they are.
-      if (!Intersect(tree_box(compound0, i), turned_box(b, call, compound1, xform, j, grow)))
+      if (!Intersect(d_->bounds0[static_cast<std::size_t>(i)].tree,
+                     turned_box(b, call, d_->bounds1[static_cast<std::size_t>(j)].tree, xform, grow)))
         continue;
-      if (had)
-        process(d_->children[found->second].algorithm, body0, body1, a, b, i, j, info, out);
+      if (had >= 0)
+        process(d_->children[static_cast<std::size_t>(had)].algorithm, body0, body1, a, b, i, j, info, out);
       else
         d_->fresh.push_back(key);
     }
@@ -297,12 +302,8 @@ class PiecePairAlgorithm final : public btCollisionAlgorithm {
         }
       }
     }
-    if (!d_->fresh.empty() || !d_->dropped.empty()) {
-      d_->by_key.clear();
-      for (std::size_t k = 0; k < d_->children.size(); ++k)
-        d_->by_key.emplace_back(d_->children[k].key, k);
-      std::sort(d_->by_key.begin(), d_->by_key.end());
-    }
+    if (!d_->fresh.empty() || !d_->dropped.empty())
+      place_children();
   }
 
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
@@ -385,6 +386,17 @@ class PiecePairAlgorithm final : public btCollisionAlgorithm {
       else
         rank = static_cast<unsigned char>(1 - b[static_cast<std::size_t>(j++)]);
       out.rank[static_cast<std::size_t>(out.length++)] = rank;
+    }
+  }
+
+  // Each candidate's pair among the children (the candidates are listed in
+  // the order of their keys).
+  void place_children() {
+    d_->child_at.assign(d_->candidates.size(), -1);
+    for (std::size_t k = 0; k < d_->children.size(); ++k) {
+      const auto found = std::lower_bound(d_->candidates.begin(), d_->candidates.end(), d_->children[k].key);
+      if (found != d_->candidates.end() && *found == d_->children[k].key)
+        d_->child_at[static_cast<std::size_t>(found - d_->candidates.begin())] = static_cast<int>(k);
     }
   }
 

@@ -48,9 +48,11 @@ btScalar plane_height(const CompoundHulls& hulls, int f, const btVector3& p) {
   return plane_normal(hulls, f).dot(p) - hulls.plane_w[static_cast<std::size_t>(f)];
 }
 
-// True when p lies inside every face plane of the hull, give or take the tolerance.
+// True when p lies inside every face plane of the hull but `on` and `also`
+// (the planes p lies on), give or take the tolerance; then `slack` is how
+// far p may move and stay so.
 bool inside(const CompoundHulls& hulls, const CompoundHulls::Hull& hull, const btVector3& p,
-            btScalar tolerance) {
+            btScalar tolerance, int on, int also, btScalar& slack) {
   const btScalar* px = hulls.plane_x.data();
   const btScalar* py = hulls.plane_y.data();
   const btScalar* pz = hulls.plane_z.data();
@@ -64,14 +66,20 @@ bool inside(const CompoundHulls& hulls, const CompoundHulls::Hull& hull, const b
   for (; f + 4 <= hull.end_plane; f += 4) {
     for (int k = 0; k < 4; ++k) {
       const btScalar out = px[f + k] * x + py[f + k] * y + pz[f + k] * z - pw[f + k];
-      most[static_cast<std::size_t>(k)] = btMax(most[static_cast<std::size_t>(k)], out);
+      const bool own = f + k == on || f + k == also;
+      most[static_cast<std::size_t>(k)] =
+          btMax(most[static_cast<std::size_t>(k)], own ? -BT_LARGE_FLOAT : out);
     }
     if (btMax(btMax(most[0], most[1]), btMax(most[2], most[3])) > tolerance)
       return false;
   }
-  for (; f < hull.end_plane; ++f)
-    most[0] = btMax(most[0], px[f] * x + py[f] * y + pz[f] * z - pw[f]);
-  return btMax(btMax(most[0], most[1]), btMax(most[2], most[3])) <= tolerance;
+  for (; f < hull.end_plane; ++f) {
+    if (f != on && f != also)
+      most[0] = btMax(most[0], px[f] * x + py[f] * y + pz[f] * z - pw[f]);
+  }
+  const btScalar highest = btMax(btMax(most[0], most[1]), btMax(most[2], most[3]));
+  slack = tolerance - highest;
+  return highest <= tolerance;
 }
 
 // The face plane the centre stands highest over, and that height.
@@ -109,16 +117,14 @@ std::pair<int, btScalar> highest_face(const CompoundHulls& hulls, const Compound
   return best;
 }
 
-// The centre's foot on the edge where face f (over which it stands at
-// `height`) meets plane g, reached from its foot on f, which lies `out`
-// outside g. Computed from the foot, near the hull, where single precision
+// The centre's foot on the edge where face n (over which it stands at
+// `height`) meets plane m, reached from its foot on n, which lies `out`
+// outside m. Computed from the foot, near the hull, where single precision
 // holds (two faces of a curved slab are almost parallel). False when the
-// centre does not stand over that edge (c - point = a n_f + b n_g with a or b
+// centre does not stand over that edge (c - point = a n + b m with a or b
 // negative).
-bool foot_on_edge(const CompoundHulls& hulls, int f, int g, const btVector3& foot, btScalar height,
+bool foot_on_edge(const btVector3& n, const btVector3& m, const btVector3& foot, btScalar height,
                   btScalar out, btVector3& point) {
-  const btVector3 n = plane_normal(hulls, f);
-  const btVector3 m = plane_normal(hulls, g);
   const btScalar k = n.dot(m);
   const btScalar det = 1 - k * k;
   if (det <= SIMD_EPSILON || out < 0)
@@ -127,6 +133,30 @@ bool foot_on_edge(const CompoundHulls& hulls, int f, int g, const btVector3& foo
   if (height - k * along_m < 0)
     return false;
   point = foot - (m - n * k) * along_m;
+  return true;
+}
+
+// The vertex is the nearest point of the hull's core to c when c lies behind
+// every edge leaving it (the hull lies within those edges); then `slack` is
+// how far c may move and keep it so.
+bool nearest_vertex(const CompoundHulls& hulls, int vertex, const btVector3& c, btScalar& slack) {
+  const btVector3& v = hulls.vertices[static_cast<std::size_t>(vertex)];
+  const btVector3 to_centre = c - v;
+  if (to_centre.length2() <= SIMD_EPSILON)
+    return false;
+  const auto at = static_cast<std::size_t>(vertex);
+  btScalar least = BT_LARGE_FLOAT;
+  for (int k = hulls.neighbour_first[at]; k < hulls.neighbour_first[at + 1]; ++k) {
+    const btVector3 edge =
+        hulls.vertices[static_cast<std::size_t>(hulls.neighbours[static_cast<std::size_t>(k)])] - v;
+    const btScalar behind = -to_centre.dot(edge);
+    if (behind < 0)
+      return false;
+    const btScalar length2 = edge.length2();
+    if (length2 > SIMD_EPSILON)
+      least = btMin(least, behind / btSqrt(length2));
+  }
+  slack = least;
   return true;
 }
 
@@ -139,6 +169,12 @@ bool sphere_hull_deepest_point(const CompoundHulls& hulls, const CompoundHulls::
   const btScalar reach = surface + threshold;
   if ((c - hull.centre).length2() > (reach + hull.radius) * (reach + hull.radius))
     return false;
+  // The plane that kept the hull out of reach last time most likely still does.
+  if (feature.clear >= hull.first_plane && feature.clear < hull.end_plane) {
+    if (feature.face_normal.dot(c) - feature.face_w > reach)
+      return false;
+    feature = {};
+  }
   // Points this close to the hull's planes count as on them.
   const btScalar tolerance = btScalar(1e-5) * (btScalar(1) + hull.radius);
   const auto found = [&](const btVector3& p) {
@@ -146,45 +182,84 @@ bool sphere_hull_deepest_point(const CompoundHulls& hulls, const CompoundHulls::
     depth = (p - c).length() - surface;
     return depth < threshold;
   };
+  // The feature's point has stayed where it was last checked, give or take the slack.
+  const bool unmoved =
+      feature.slack > 0 && (c - feature.checked_at).length2() < feature.slack * feature.slack;
+  // True when p (on plane `on`, and `also`) lies inside the hull's other planes.
+  const auto inside_others = [&](const btVector3& p, int on, int also) {
+    btScalar slack;
+    if (!inside(hulls, hull, p, tolerance, on, also, slack))
+      return false;
+    feature.checked_at = c;
+    feature.slack = slack;
+    return true;
+  };
 
   // The feature found last time holds the deepest point still when the
   // centre's foot on it lies inside the hull: the hull lies behind the face
-  // (or both faces of the edge), so nothing of it comes nearer.
+  // (or both faces of the edge), so nothing of it comes nearer. The feature
+  // keeps its planes and its vertex itself, so that a hull whose point stays
+  // put reads nothing more of the hull.
   if (feature.face >= hull.first_plane && feature.face < hull.end_plane) {
-    const btScalar height = plane_height(hulls, feature.face, c);
+    const btScalar height = feature.face_normal.dot(c) - feature.face_w;
     if (height > 0) {
-      const btVector3 foot = c - plane_normal(hulls, feature.face) * height;
+      const btVector3 foot = c - feature.face_normal * height;
       btVector3 on_edge;
       if (feature.edge < 0) {
-        if (inside(hulls, hull, foot, tolerance))
+        if (unmoved || inside_others(foot, feature.face, -1))
           return found(foot);
       } else if (feature.edge >= hull.first_plane && feature.edge < hull.end_plane &&
-                 foot_on_edge(hulls, feature.face, feature.edge, foot, height,
-                              plane_height(hulls, feature.edge, foot), on_edge) &&
-                 inside(hulls, hull, on_edge, tolerance)) {
+                 foot_on_edge(feature.face_normal, feature.edge_normal, foot, height,
+                              feature.edge_normal.dot(foot) - feature.edge_w, on_edge) &&
+                 (unmoved || inside_others(on_edge, feature.face, feature.edge))) {
         return found(on_edge);
       }
     }
+  } else if (feature.vertex >= hull.first_vertex && feature.vertex < hull.end_vertex) {
+    btScalar slack = 0;
+    if (unmoved || nearest_vertex(hulls, feature.vertex, c, slack)) {
+      if (!unmoved) {
+        feature.checked_at = c;
+        feature.slack = slack;
+      }
+      const btScalar d2 = (c - feature.at_vertex).length2();
+      if (d2 >= reach * reach)
+        return false;
+      point = feature.at_vertex;
+      depth = btSqrt(d2) - surface;
+      return true;
+    }
   }
+  feature = {};
 
   // The face plane the centre stands highest over: its height is a lower
   // bound of the centre's distance to the core.
   const auto [face, height] = highest_face(hulls, hull, c);
-  if (height > reach)
+  if (height > reach) {
+    feature.clear = face;
+    feature.face_normal = plane_normal(hulls, face);
+    feature.face_w = hulls.plane_w[static_cast<std::size_t>(face)];
     return false;
+  }
   if (height > 0) {
     // Its foot on that face, or else its foot on an edge of the face with a
     // plane the first foot lies outside of.
-    const btVector3 foot = c - plane_normal(hulls, face) * height;
-    feature = {face, -1};
-    if (inside(hulls, hull, foot, tolerance))
+    const btVector3 n = plane_normal(hulls, face);
+    const btVector3 foot = c - n * height;
+    feature.face = face;
+    feature.face_normal = n;
+    feature.face_w = hulls.plane_w[static_cast<std::size_t>(face)];
+    if (inside_others(foot, face, -1))
       return found(foot);
     for (int g = hull.first_plane; g < hull.end_plane; ++g) {
       const btScalar out = plane_height(hulls, g, foot);
       btVector3 on_edge;
-      if (g != face && out > tolerance && foot_on_edge(hulls, face, g, foot, height, out, on_edge) &&
-          inside(hulls, hull, on_edge, tolerance)) {
+      if (g != face && out > tolerance &&
+          foot_on_edge(n, plane_normal(hulls, g), foot, height, out, on_edge) &&
+          inside_others(on_edge, face, g)) {
         feature.edge = g;
+        feature.edge_normal = plane_normal(hulls, g);
+        feature.edge_w = hulls.plane_w[static_cast<std::size_t>(g)];
         return found(on_edge);
       }
     }
@@ -204,6 +279,8 @@ bool sphere_hull_deepest_point(const CompoundHulls& hulls, const CompoundHulls::
   }
   if (deepest < 0)
     return false;
+  feature.vertex = deepest;
+  feature.at_vertex = vertices[deepest];
   point = vertices[deepest];
   depth = btSqrt(deepest2) - surface;
   return true;

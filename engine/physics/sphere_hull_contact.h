@@ -22,9 +22,12 @@
 // points while the piece rocks, so it settles. The manifold keeps them over the ticks as it does
 // for Bullet's own convex pairs. The point is found from the face
 // planes (bullet_compound.h keeps them per compound in one block): a hull is
-// passed over when its bounding sphere or a face plane keeps it clear, and
-// the face (or edge) that held the point last tick is tried first, which at
-// rest settles it in one pass over the planes. A hull about the centre
+// passed over when its bounding sphere or a face plane keeps it clear (the
+// plane that did last tick is tried first), and the face, edge or vertex
+// that held the point last tick is tried first: a face or edge point found
+// well inside the hull's other planes needs no pass over them while the
+// centre moves less than that against the body, and a vertex holds while
+// the centre lies behind every edge leaving it. A hull about the centre
 // itself gets no contact. Needs Bullet and bullet_compound.h.
 #pragma once
 
@@ -35,10 +38,26 @@
 namespace engine {
 
 // Where a hull's deepest point lay: inside face plane `face`, on its edge
-// with plane `edge`, or (face -1) at a vertex.
+// with plane `edge`, or (face -1) at vertex `vertex`; or, with none of
+// them, which plane kept the whole hull out of reach (`clear`, or -1).
 struct DeepestFeature {
   int face = -1;
   int edge = -1;
+  int vertex = -1;
+  int clear = -1;
+  // The face's (or edge's) point was found inside every other plane, by at
+  // least `slack`, while the centre stood at `checked_at`: it stays inside
+  // them while the centre stays that near (the point moves no more than the
+  // centre does).
+  btVector3 checked_at{0, 0, 0};
+  btScalar slack = -1;
+  // Copies of the face's plane (or the clearing plane), the edge's plane and
+  // the vertex, so that a hull whose point stays put reads nothing else.
+  btVector3 face_normal{0, 0, 0};
+  btScalar face_w = 0;
+  btVector3 edge_normal{0, 0, 0};
+  btScalar edge_w = 0;
+  btVector3 at_vertex{0, 0, 0};
 };
 
 // The point of a hull's core (body frame) deepest below the surface of the

@@ -8,7 +8,10 @@
 
 namespace engine {
 
-CollisionShape3D::CollisionShape3D(std::string name) : Node3D(std::move(name)) {}
+CollisionShape3D::CollisionShape3D(std::string name) : Node3D(std::move(name)) {
+  // Its place in the body is its local transform: the body moving leaves it as it was.
+  hear_only_own_place();
+}
 
 void CollisionShape3D::set_points(std::vector<Vec3> points) {
   kind_ = Kind::ConvexHull;

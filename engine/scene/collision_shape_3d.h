@@ -53,8 +53,8 @@ class CollisionShape3D : public Node3D {
   std::vector<Vec3> points_;
   double radius_ = 0;
   bool disabled_ = false;
-  // The local transform the body last heard about: ancestors moving fire the
-  // hook too, but only a change of place inside the body matters.
+  // The local transform the body last heard about: only a change of place
+  // inside the body matters (ancestors moving do not fire the hook).
   Transform placed_;
 };
 

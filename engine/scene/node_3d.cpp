@@ -54,7 +54,8 @@ void Node3D::notify_transform_descendants(Node* n) {
       // A top-level node's frame is its own: nothing under it moved.
       if (c3->top_level_)
         continue;
-      c3->on_transform_changed();
+      if (c3->hears_ancestor_moves_)
+        c3->on_transform_changed();
     }
     notify_transform_descendants(c);
   }

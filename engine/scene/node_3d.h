@@ -10,8 +10,9 @@
 // Transform hook: on_transform_changed() runs on a node whenever its global
 // transform is changed through this API — set on the node itself or on any
 // Node3D ancestor (the change propagates through plain Nodes to every
-// descendant Node3D except top-level ones and their subtrees). Entering or
-// leaving a parent does not fire it: override on_enter_tree for that.
+// descendant Node3D except top-level ones and their subtrees, and except
+// nodes that hear only of their own place). Entering or leaving a parent
+// does not fire it: override on_enter_tree for that.
 // Physics bodies override the hook to move their Bullet body at once, and
 // write the simulated pose back with set_global_transform_silent(), which
 // skips the node's own hook (descendants still hear of it).
@@ -96,6 +97,11 @@ class Node3D : public Node {
   // visible() changed on this node or on a Node3D ancestor.
   virtual void on_visibility_changed() {}
 
+  // A node whose hook cares only about its own local place (a collision
+  // shape in its body) hears nothing of its ancestors' moves: a pose the
+  // physics writes back to a body then passes over its shapes.
+  void hear_only_own_place() { hears_ancestor_moves_ = false; }
+
   // Set the pose without firing this node's own on_transform_changed (for a
   // physics body taking its pose from the simulation). Descendants' hooks
   // still fire, as their global transforms did change.
@@ -111,6 +117,7 @@ class Node3D : public Node {
 
   Transform local_;
   bool top_level_ = false;
+  bool hears_ancestor_moves_ = true;
   bool visible_ = true;
 };
 

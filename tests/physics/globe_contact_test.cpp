@@ -257,6 +257,98 @@ TEST(GlobeContact, HullsOfTheSamePointsAtDifferentPlacesEachTouchWhereTheyLie) {
   EXPECT_NEAR(piece->global_position().x, 0, 1e-3);
 }
 
+// A piece of one hull led over the globe (placed each tick, its speed
+// taken away) on the globe's own contact and on Bullet's general path: the
+// least separation it holds, where, and whether it touches at all, tick by
+// tick. The way wanders over the surface and tilts the piece a little,
+// with a jump now and then, so that the face, edge or vertex the contact
+// remembers from tick to tick goes on holding the point or gives way to another.
+struct LedHull {
+  const char* what;
+  // The hull's points in the piece's frame (its origin on the surface, +z up).
+  std::vector<Vec3> (*points)();
+};
+
+// A box's corners turned by `turn` and lifted by `lift` along +z.
+std::vector<Vec3> tipped_box(Vec3 half, const Basis& turn, double lift) {
+  std::vector<Vec3> out;
+  for (const Vec3& p : box_points(half))
+    out.push_back(turn * p + Vec3(0, 0, lift));
+  return out;
+}
+
+const LedHull kLedHulls[] = {
+    // Its base sags below the surface between its corners: a point inside a face.
+    {"a curved slab on the middle of its base",
+     [] { return curved_slab(-0.06, 0.06, -0.05, 0.05, Vec3(0, 0, kGlobeRadius + 0.004)); }},
+    // Turned 45 degrees about x: an edge down.
+    {"a box on an edge",
+     [] { return tipped_box(Vec3(0.2, 0.1, 0.1), Basis::from_euler(Vec3(M_PI / 4, 0, 0)), 0.1414 - 0.005); }},
+    // Turned to stand on a corner.
+    {"a box on a corner",
+     [] {
+       return tipped_box(Vec3(0.1, 0.1, 0.1),
+                         Basis::from_euler(Vec3(std::atan(1.0 / std::sqrt(2.0)), M_PI / 4, 0)),
+                         0.1732 - 0.005);
+     }},
+    // Wide and flat, 0.05 clear of the surface: its bounds reach the sphere, its base keeps it clear.
+    {"a flat box just clear", [] { return tipped_box(Vec3(0.8, 0.8, 0.02), Basis(), 0.07); }},
+};
+
+struct Held {
+  bool touching = false;
+  double least = 0;  // the least separation of its points
+  Vec3 at{0.0};      // the point holding it
+};
+
+std::vector<Held> lead_over_globe(const LedHull& led, bool fast) {
+  Globe g(fast);
+  RigidBody3D* piece = g.tree.root()->make_child<RigidBody3D>("piece");
+  piece->set_mass(1.0);
+  piece->make_child<CollisionShape3D>("hull")->set_points(led.points());
+  std::vector<Held> out;
+  for (int t = 0; t < 300; ++t) {
+    // Along the surface a hundredth of a unit a tick, tilted by up to 2
+    // degrees, bobbing by 3 thousandths, and a jump of 0.05 every 60 ticks.
+    const double s = t * 0.01;
+    const double east = 0.1 * std::sin(s) + (t % 60 > 50 ? 0.005 : 0.0);
+    const double north = 0.08 * std::cos(0.7 * s);
+    const Basis carry = Basis::from_euler(Vec3(-north, east, 0));
+    const Basis tilt = Basis::from_euler(Vec3(0.035 * std::sin(3 * s), 0.035 * std::cos(2 * s), 0.2 * s));
+    const Vec3 up = carry * Vec3(0, 0, 1);
+    piece->set_global_transform(Transform(carry * tilt, up * (kGlobeRadius + 0.003 * std::sin(5 * s))));
+    piece->set_linear_velocity(Vec3(0.0));
+    piece->set_angular_velocity(Vec3(0.0));
+    g.tree.run_ticks(1);
+    Held held;
+    for (const ContactPoint& c : g.world.contact_points(*piece)) {
+      if (!held.touching || c.distance < held.least)
+        held = {true, c.distance, c.position};
+    }
+    out.push_back(held);
+  }
+  return out;
+}
+
+TEST(GlobeContact, AHullLedOverTheGlobeTouchesAsOnTheGeneralPath) {
+  for (const LedHull& led : kLedHulls) {
+    SCOPED_TRACE(led.what);
+    const std::vector<Held> fast = lead_over_globe(led, true);
+    const std::vector<Held> general = lead_over_globe(led, false);
+    int touching = 0;
+    for (std::size_t t = 0; t < fast.size(); ++t) {
+      ASSERT_EQ(fast[t].touching, general[t].touching) << "tick " << t;
+      if (!fast[t].touching)
+        continue;
+      ++touching;
+      EXPECT_NEAR(fast[t].least, general[t].least, 1e-3) << "tick " << t;
+      EXPECT_LT(glm::length(fast[t].at - general[t].at), 0.01) << "tick " << t;
+    }
+    // The clear one never touches; the others touch all along.
+    EXPECT_EQ(touching, led.points == kLedHulls[3].points ? 0 : static_cast<int>(fast.size()));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, GlobeContactBothPaths, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Fast" : "General");
