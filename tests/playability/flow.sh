@@ -4,10 +4,10 @@
 # up to where its super puzzle begins: level 1 autoplayed to its finish view,
 # level 2 started and autoplayed, the puzzle list opened and the settings
 # changed and saved. Checks the console lines that say so, in that order, and
-# the saved volume. With "whole" and a seed it plays the script to its end: the
-# super puzzle autoplayed to its result, whose time the saved best times then
-# hold. A headless run waits for the loading thread, so a seed always plays the
-# same way.
+# the saved volume and clouds. With "whole" and a seed it plays the script to
+# its end: the super puzzle autoplayed to its result, whose time the saved best
+# times then hold. A headless run waits for the loading thread, so a seed
+# always plays the same way.
 #   flow.sh GAME [whole SEED [Android]]
 set -uo pipefail
 game="$(realpath -m "$1")"
@@ -51,15 +51,18 @@ fail() {
 
 # Each line must come after the one before it.
 from=0
-for wanted in "autoplay: level 1 solved in " "Level descriptor file reloaded: .*/level_2.res" \
-              "autoplay: level 2 solved in " "settings button pressed" "Volume postavljen na " \
-              "save button pressed"; do
+wanted_lines=("autoplay: level 1 solved in " "Level descriptor file reloaded: .*/level_2.res")
+# The phone's script leaves level 2 for the menu after its picture of the HUD.
+[ "$platform" = Android ] || wanted_lines+=("autoplay: level 2 solved in ")
+wanted_lines+=("settings button pressed" "Volume postavljen na " "save button pressed")
+for wanted in "${wanted_lines[@]}"; do
   at="$(tail -n +"$((from + 1))" <<< "$out" | grep -n -m 1 -e "^$wanted" | cut -d: -f1)"
   [ -n "$at" ] || fail "no line \"$wanted\" after line $from"
   from=$((from + at))
   echo "$(sed -n "${from}p" <<< "$out")"
 done
 grep -q '"volume": *"0.5"' "$work/user/settings.res" || fail "the saved settings hold no volume of 0.5: $(cat "$work/user/settings.res")"
+grep -q '"clouds": *false' "$work/user/settings.res" || fail "the saved settings keep the clouds on: $(cat "$work/user/settings.res")"
 if [ "$whole" = whole ]; then
   line="$(grep -m 1 '^autoplay: level super solved in ' <<< "$out")"
   [ -n "$line" ] || fail "the super puzzle was not solved"
