@@ -17,9 +17,9 @@
 // home no other open piece lies on go first; one stuck near a home another
 // piece lies on is let go for a while rather than ridden onto that piece.
 // A piece that makes no progress is pushed off to one side, the other and
-// back the way it came, turning toward its heading, then left for later; the run
-// gives up when a piece still cannot be placed after several tries, or when
-// the game-time budget is spent. At the end it prints, per piece taken up,
+// back the way it came, turning toward its heading, then left for later; once
+// only pieces left after several tries remain, each gets one more try in turn,
+// until the game-time budget is spent. At the end it prints, per piece taken up,
 // where the game time went ("autoplay time: ..."), ahead of its closing
 // "autoplay: level ..." line. An input script's autoplay step hands it the
 // puzzle already running, with the script's hands; a solved puzzle then hands

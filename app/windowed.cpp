@@ -19,10 +19,10 @@ namespace drift {
 
 namespace {
 
-// The script's pictures of the frame just drawn; a failed one is an error line and the run goes on.
 // The most physics ticks an autoplayed frame plays before it is drawn.
 constexpr int kMaxAutoplayTicksPerFrame = 8;
 
+// The script's pictures of the frame just drawn; a failed one is an error line and the run goes on.
 void save_script_screenshots(engine::Renderer& renderer, const ScriptPlayer& script) {
   for (const std::string& file : script.screenshots_due()) {
     if (engine::ok_or_log(renderer.screenshot_png(file), "app")) {
