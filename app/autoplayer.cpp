@@ -236,7 +236,7 @@ constexpr double kProgress = 0.04;
 constexpr double kProgressShare = 0.05;
 constexpr int kWiggleFrames = 36;
 // Further off its heading than this (radians), a piece shaken loose turns toward it.
-constexpr double kWiggleHeading = 0.3;
+constexpr double kWiggleHeading = 0.1;
 // The wheel turns harder than the keys: a notch every few frames while a turn is wanted,
 // twice as often further off its heading than this (radians).
 constexpr double kWheelHeading = 0.25;
