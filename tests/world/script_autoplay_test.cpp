@@ -74,6 +74,7 @@ TEST_F(ScriptAutoplayTest, TheScriptWaitsWhileTheAutoplayerSolvesTheRunningPuzzl
 
 TEST_F(ScriptAutoplayTest, TheSuperPuzzleStartedAfterAFinishedLevelIsHandedOverToo) {
   // The HUD's finished flag stays set until the super puzzle's first selection starts its clock.
+  // Level 1 may take the autoplayer up to ~20 s of game time here (a piece shaken loose first).
   Universe* world = open_world();
   ASSERT_NE(world, nullptr);
   global()->set_progress("current", 1);
@@ -85,9 +86,9 @@ TEST_F(ScriptAutoplayTest, TheSuperPuzzleStartedAfterAFinishedLevelIsHandedOverT
       "at 3.5 click ButtonSuperPuzzle\n"
       "at 4 click ButtonStart\n"
       "at 5 autoplay\n",
-      20);
+      45);
   EXPECT_FALSE(tree_.quit_requested()) << last_lines(12);
-  EXPECT_TRUE(world->super_puzzle_active);
+  EXPECT_TRUE(world->super_puzzle_active) << last_lines(12);
   EXPECT_NEAR(clock_while_autoplaying_, 5.0, 0.02) << "the super puzzle is being played";
 }
 
