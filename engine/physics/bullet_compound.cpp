@@ -193,6 +193,10 @@ std::shared_ptr<btCollisionShape> make_sphere(double radius, const glm::dmat3& l
 
 }  // namespace
 
+std::shared_ptr<btCollisionShape> hull_shape(const std::vector<Vec3>& points) {
+  return make_hull(points, glm::dmat3(1.0), btVector3(0, 0, 0), nullptr);
+}
+
 BulletCompound build_compound(const PhysicsBody3D& body, const glm::dmat3& frame) {
   BulletCompound out;
   out.shape = std::make_unique<btCompoundShape>(true);

@@ -87,4 +87,7 @@ struct BulletCompound {
 // non-rotation part of the body's global basis (identity for a rigid pose).
 BulletCompound build_compound(const PhysicsBody3D& body, const glm::dmat3& frame);
 
+// The hull shape of the points alone (its user pointer points at its faces).
+std::shared_ptr<btCollisionShape> hull_shape(const std::vector<Vec3>& points);
+
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include "engine/physics/bullet_compound.h"
+#include "engine/physics/hull_gap.h"
 
 namespace engine {
 
@@ -52,7 +53,8 @@ class HullPairAlgorithm final : public btConvexConvexAlgorithm {
                     const btCollisionObjectWrapper* body1)
       : btConvexConvexAlgorithm(info.m_manifold, info, body0, body1, general.m_pdSolver,
                                 general.m_numPerturbationIterations,
-                                general.m_minimumPointsPerturbationThreshold) {}
+                                general.m_minimumPointsPerturbationThreshold),
+        own_manifold_(info.m_manifold == nullptr) {}
 
   void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                         const btDispatcherInfo& info, btManifoldResult* out) override {
@@ -60,7 +62,8 @@ class HullPairAlgorithm final : public btConvexConvexAlgorithm {
     const bool touching = manifold && manifold->getNumContacts() > 0;
     if (!touching && kept_apart(body0, body1, out))
       return;
-    btConvexConvexAlgorithm::processCollision(body0, body1, info, out);
+    if (!(manifold && own_manifold_ && warm_contact(body0, body1, out)))
+      btConvexConvexAlgorithm::processCollision(body0, body1, info, out);
     manifold = getManifold();
     if (!(manifold && manifold->getNumContacts() > 0)) {
       if (pause_ > 0)
@@ -109,6 +112,36 @@ class HullPairAlgorithm final : public btConvexConvexAlgorithm {
     return all_outside(to.vertices, n, w, contact_reach(body0, body1, out));
   }
 
+  // The point Bullet's convex algorithm adds, found by the warm search
+  // (hull_gap.h), and the manifold refreshed as it refreshes it; false when
+  // the cores meet and the pair needs Bullet's penetration search. Only for
+  // a pair whose manifold is already made, so that manifolds are made in
+  // Bullet's order.
+  bool warm_contact(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                    btManifoldResult* out) {
+    const HullFaces& a = *hull_faces(*body0->getCollisionShape());
+    const HullFaces& b = *hull_faces(*body1->getCollisionShape());
+    if (!gap_ready(a) || !gap_ready(b))
+      return false;
+    auto* manifold = const_cast<btPersistentManifold*>(getManifold());
+    const btScalar margin_a = body0->getCollisionShape()->getMargin();
+    const btScalar margin_b = body1->getCollisionShape()->getMargin();
+    const btScalar reach =
+        margin_a + margin_b + manifold->getContactBreakingThreshold() + out->m_closestPointDistanceThreshold;
+    const HullGap gap =
+        hull_gap(a, body0->getWorldTransform(), b, body1->getWorldTransform(), reach, memory_);
+    if (gap.kind == HullGap::Kind::meeting)
+      return false;
+    out->setPersistentManifold(manifold);
+    if (gap.kind == HullGap::Kind::apart) {
+      const btScalar distance = static_cast<btScalar>(gap.distance) - margin_a - margin_b;
+      if (distance < 0 || distance * distance < reach * reach)
+        out->addContactPoint(gap.normal, gap.on_b + gap.normal * margin_b, distance);
+    }
+    out->refreshContactPoints();
+    return true;
+  }
+
   // Looks for a face plane of either hull that keeps the other clear.
   void find_face(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                  const btManifoldResult* out) {
@@ -138,6 +171,8 @@ class HullPairAlgorithm final : public btConvexConvexAlgorithm {
   int side_ = 0;   // 0: a face of body 0's hull, 1: of body 1's
   int face_ = -1;  // the face that kept them apart last, or -1
   int pause_ = 0;  // ticks until the next search
+  bool own_manifold_;
+  GapMemory memory_;  // where the warm search ended last
 };
 
 // Bullet's collision algorithm pool is sized for its largest algorithm (the

@@ -98,6 +98,30 @@ const Case kCases[] = {
        const double x = -2.2 + 4.4 * std::clamp((t - 20) / 80.0, 0.0, 1.0);
        return Transform(Basis::from_euler(Vec3(glm::radians(10.0), glm::radians(3.0), 0)), Vec3(x, 0, z));
      }},
+    // The same wall, and the piece led into it only as far as the margins
+    // about their hulls (the hulls themselves stay apart), along it and out,
+    // first square to it and then turned: the contact of hulls that do not
+    // meet, as pieces resting side by side on the globe hold it.
+    {"within the margins along a turned wall",
+     [](SceneTree& tree, RigidBody3D* led) {
+       RigidBody3D* wall = placed_piece(tree, "wall", Vec3(0.0), Vec3(glm::radians(10.0), 0, 0));
+       for (int i = 0; i < 6; ++i)
+         add_box(wall, Vec3(0.5, 0.25, 0.25), Vec3(-2.5 + i, 0, 0), "brick" + std::to_string(i));
+       add_box(led, Vec3(0.3, 0.2, 0.2), Vec3(0, 0, 0), "front");
+       add_box(led, Vec3(0.2, 0.1, 0.2), Vec3(0, 0, 0.4), "back");
+     },
+     [](int t) {
+       // In until the hulls are 0.008 apart at tick 20, along the wall until tick 100 (turning
+       // 4 degrees about the wall's normal from tick 60), and back out.
+       const double z = t <= 20    ? 1.0 - (1.0 - 0.458) * t / 20.0
+                        : t <= 100 ? 0.458
+                                   : 0.458 + (t - 100) * 0.02;
+       const double x = -2.2 + 4.4 * std::clamp((t - 20) / 80.0, 0.0, 1.0);
+       const double turn = glm::radians(4.0) * std::clamp((t - 60) / 40.0, 0.0, 1.0);
+       return Transform(
+           Basis::from_euler(Vec3(glm::radians(10.0), 0, 0)) * Basis::from_euler(Vec3(0, 0, turn)),
+           Basis::from_euler(Vec3(glm::radians(10.0), 0, 0)) * Vec3(x, 0, z));
+     }},
 };
 
 // A world without a globe: the case's pieces, and the led piece set on its way each tick.
