@@ -58,6 +58,15 @@ struct Case {
 
 constexpr int kTicks = 120;
 
+// A wall of six boxes turned 10 degrees, and a led piece of two boxes.
+void wall_of_six_bricks(SceneTree& tree, RigidBody3D* led) {
+  RigidBody3D* wall = placed_piece(tree, "wall", Vec3(0.0), Vec3(glm::radians(10.0), 0, 0));
+  for (int i = 0; i < 6; ++i)
+    add_box(wall, Vec3(0.5, 0.25, 0.25), Vec3(-2.5 + i, 0, 0), "brick" + std::to_string(i));
+  add_box(led, Vec3(0.3, 0.2, 0.2), Vec3(0, 0, 0), "front");
+  add_box(led, Vec3(0.2, 0.1, 0.2), Vec3(0, 0, 0.4), "back");
+}
+
 const Case kCases[] = {
     // A placed L of three boxes, and a piece of two boxes, turned, led
     // into its notch until it presses in, along the arm and out again, past a
@@ -82,16 +91,9 @@ const Case kCases[] = {
        return Transform(Basis::from_euler(Vec3(0, glm::radians(20.0 + 10.0 * on), 0)),
                         in + Vec3(0.4 * on, 0.6 * on * on, 0));
      }},
-    // A wall of six boxes turned 10 degrees, and a piece of two boxes, turned
-    // about its height, led face on into it, along it and back out.
-    {"face on into a turned wall and along it",
-     [](SceneTree& tree, RigidBody3D* led) {
-       RigidBody3D* wall = placed_piece(tree, "wall", Vec3(0.0), Vec3(glm::radians(10.0), 0, 0));
-       for (int i = 0; i < 6; ++i)
-         add_box(wall, Vec3(0.5, 0.25, 0.25), Vec3(-2.5 + i, 0, 0), "brick" + std::to_string(i));
-       add_box(led, Vec3(0.3, 0.2, 0.2), Vec3(0, 0, 0), "front");
-       add_box(led, Vec3(0.2, 0.1, 0.2), Vec3(0, 0, 0.4), "back");
-     },
+    // The wall, and the piece turned about its height, led face on into it,
+    // along it and back out.
+    {"face on into a turned wall and along it", wall_of_six_bricks,
      [](int t) {
        // In until 0.02 deep at tick 20, along the wall from x = -2.2 to 2.2 until tick 100, and back out.
        const double z = t <= 20 ? 1.0 - (1.0 - 0.43) * t / 20.0 : t <= 100 ? 0.43 : 0.43 + (t - 100) * 0.02;
@@ -102,14 +104,7 @@ const Case kCases[] = {
     // about their hulls (the hulls themselves stay apart), along it and out,
     // first square to it and then turned: the contact of hulls that do not
     // meet, as pieces resting side by side on the globe hold it.
-    {"within the margins along a turned wall",
-     [](SceneTree& tree, RigidBody3D* led) {
-       RigidBody3D* wall = placed_piece(tree, "wall", Vec3(0.0), Vec3(glm::radians(10.0), 0, 0));
-       for (int i = 0; i < 6; ++i)
-         add_box(wall, Vec3(0.5, 0.25, 0.25), Vec3(-2.5 + i, 0, 0), "brick" + std::to_string(i));
-       add_box(led, Vec3(0.3, 0.2, 0.2), Vec3(0, 0, 0), "front");
-       add_box(led, Vec3(0.2, 0.1, 0.2), Vec3(0, 0, 0.4), "back");
-     },
+    {"within the margins along a turned wall", wall_of_six_bricks,
      [](int t) {
        // In until the hulls are 0.008 apart at tick 20, along the wall until tick 100 (turning
        // 4 degrees about the wall's normal from tick 60), and back out.
