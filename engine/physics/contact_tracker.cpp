@@ -70,6 +70,34 @@ void ContactTracker::repeat_last_tick(const Limit& limit) {
   end_tick(limit);
 }
 
+void ContactTracker::sort_current() {
+  // The pairs come by manifold, each body's spread over the whole list: laid
+  // out by reporting body first (its slot), each body's few pairs sort fast.
+  std::uint32_t slots = 0;
+  for (const ContactKey& k : current_)
+    slots = std::max(slots, k.self_slot + 1);
+  if (current_.size() < 64 || slots > current_.size()) {
+    std::sort(current_.begin(), current_.end());
+    return;
+  }
+  slot_starts_.assign(static_cast<std::size_t>(slots) + 1, 0);
+  for (const ContactKey& k : current_)
+    ++slot_starts_[static_cast<std::size_t>(k.self_slot) + 1];
+  for (std::size_t i = 1; i < slot_starts_.size(); ++i)
+    slot_starts_[i] += slot_starts_[i - 1];
+  by_slot_.resize(current_.size());
+  slot_fill_.assign(slot_starts_.begin(), slot_starts_.end() - 1);
+  for (const ContactKey& k : current_)
+    by_slot_[slot_fill_[k.self_slot]++] = k;
+  for (std::size_t s = 0; s + 1 < slot_starts_.size(); ++s) {
+    const auto first = by_slot_.begin() + static_cast<std::ptrdiff_t>(slot_starts_[s]);
+    const auto last = by_slot_.begin() + static_cast<std::ptrdiff_t>(slot_starts_[s + 1]);
+    if (last - first > 1)
+      std::sort(first, last);
+  }
+  current_.swap(by_slot_);
+}
+
 void ContactTracker::end_tick(const Limit& limit) {
   // Resting bodies hand in the same pairs in the same order tick after tick:
   // under the same limits nothing has changed, and nothing needs sorting.
@@ -79,7 +107,7 @@ void ContactTracker::end_tick(const Limit& limit) {
     return;
   }
   last_input_ = current_;
-  std::sort(current_.begin(), current_.end());
+  sort_current();
   current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
   last_limits_.clear();
   for (std::size_t i = 0; i < current_.size(); ++i) {

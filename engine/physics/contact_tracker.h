@@ -75,6 +75,8 @@ class ContactTracker {
 
  private:
   void apply_limits(const Limit& limit);
+  // Sorts current_ (as std::sort would: the order is total).
+  void sort_current();
   // True when this tick brought the very pairs of the last one, in the same
   // order, and every body they name has the limit it had then.
   bool same_as_last_tick(const Limit& limit) const;
@@ -93,6 +95,9 @@ class ContactTracker {
   std::vector<ContactKey> reported_;
   std::vector<ContactKey> entered_;
   std::vector<ContactKey> exited_;
+  // Room for sort_current: where each slot's pairs start, and the pairs laid out so.
+  std::vector<std::size_t> slot_starts_, slot_fill_;
+  std::vector<ContactKey> by_slot_;
 };
 
 }  // namespace engine

@@ -66,6 +66,12 @@ void child_bounds(const btCompoundShape& compound, std::vector<ChildBound>& out)
   }
 }
 
+void pack_spheres(const std::vector<ChildBound>& bounds, std::vector<btVector4>& out) {
+  out.clear();
+  for (const ChildBound& b : bounds)
+    out.emplace_back(b.centre.x(), b.centre.y(), b.centre.z(), b.radius);
+}
+
 // One child's box this tick, as Bullet makes it.
 struct ChildBox {
   std::uint64_t made = 0;  // the call it was made for
@@ -76,9 +82,18 @@ struct ChildBox {
   btDbvtVolume turned;
 };
 
-// Boxes shared by every pair, by child: Bullet dispatches the pairs one at a time.
+// A child's bounding sphere's centre in the world, this call.
+struct ChildCentre {
+  btVector3 at;
+  std::uint64_t made = 0;  // the call it was made for
+};
+
+// Boxes and centres shared by every pair, by child: Bullet dispatches the
+// pairs one at a time. The centres stand apart, small: every listed pair
+// reads them, and most go no further.
 struct Scratch {
   std::vector<ChildBox> boxes[2];
+  std::vector<ChildCentre> centres[2];
   std::uint64_t call = 0;
 };
 
@@ -100,6 +115,27 @@ ChildBox& box_of(std::vector<ChildBox>& boxes, std::uint64_t call, const btCompo
     box.high += g;
   }
   return box;
+}
+
+// The child's bounding sphere's centre in the world this call, made on first use.
+const btVector3& centre_of(ChildCentre& centre, std::uint64_t call, const btVector3& own,
+                           const btTransform& pose) {
+  if (centre.made != call) {
+    centre.made = call;
+    centre.at = pose * own;
+  }
+  return centre.at;
+}
+
+// False when two children's world boxes cannot meet: each box lies within
+// the cube about its bounding sphere, whichever way the child turns (the
+// first grown by the query's distance). Far cheaper than making the boxes,
+// and most listed pairs fail it.
+bool cubes_meet(const btVector3& centre0, btScalar radius0, const btVector3& centre1, btScalar radius1,
+                btScalar grow) {
+  const btScalar reach = radius0 + radius1 + grow;
+  return btFabs(centre0.x() - centre1.x()) <= reach && btFabs(centre0.y() - centre1.y()) <= reach &&
+         btFabs(centre0.z() - centre1.z()) <= reach;
 }
 
 // A child of body 1's tree box in body 0's frame, grown by the query's
@@ -130,9 +166,10 @@ struct Child {
 
 // A pair's state, kept on the heap: Bullet makes its algorithms in a pool of small blocks.
 struct State {
-  std::vector<ChildBound> bounds0, bounds1;  // by child of body 0 and of body 1
-  btVector3 middle1{0, 0, 0};                // of body 1's spheres, in its frame
-  btScalar spread1 = 0;                      // the farthest any point of body 1 lies from its middle
+  std::vector<ChildBound> bounds0, bounds1;   // by child of body 0 and of body 1
+  std::vector<btVector4> spheres0, spheres1;  // their spheres' centres (and radius in w), packed
+  btVector3 middle1{0, 0, 0};                 // of body 1's spheres, in its frame
+  btScalar spread1 = 0;                       // the farthest any point of body 1 lies from its middle
   // The candidate child pairs by key, the pose of body 1 in body 0's frame
   // when they were found, and the query distance then.
   std::vector<std::uint64_t> candidates;
@@ -184,6 +221,8 @@ class PiecePairAlgorithm final : public btCollisionAlgorithm {
       : btCollisionAlgorithm(info), first_(body0->getCollisionObject()) {
     child_bounds(static_cast<const btCompoundShape&>(*body0->getCollisionShape()), d_->bounds0);
     child_bounds(static_cast<const btCompoundShape&>(*body1->getCollisionShape()), d_->bounds1);
+    pack_spheres(d_->bounds0, d_->spheres0);
+    pack_spheres(d_->bounds1, d_->spheres1);
     for (const ChildBound& b : d_->bounds1)
       d_->middle1 += b.centre;
     d_->middle1 /= static_cast<btScalar>(btMax<std::size_t>(d_->bounds1.size(), 1));
@@ -233,11 +272,13 @@ class PiecePairAlgorithm final : public btCollisionAlgorithm {
     }
     Scratch& s = scratch();
     const std::uint64_t call = ++s.call;
-    for (std::vector<ChildBox>& boxes : s.boxes) {
-      const std::size_t need =
-          static_cast<std::size_t>(btMax(compound0.getNumChildShapes(), compound1.getNumChildShapes()));
-      if (boxes.size() < need)
-        boxes.resize(need);
+    const std::size_t need =
+        static_cast<std::size_t>(btMax(compound0.getNumChildShapes(), compound1.getNumChildShapes()));
+    for (int side = 0; side < 2; ++side) {
+      if (s.boxes[side].size() < need) {
+        s.boxes[side].resize(need);
+        s.centres[side].resize(need);
+      }
     }
     d_->seen.assign(d_->children.size(), 0);
     d_->fresh.clear();
@@ -245,9 +286,19 @@ class PiecePairAlgorithm final : public btCollisionAlgorithm {
       const std::uint64_t key = d_->candidates[c];
       const int i = static_cast<int>(key >> 32);
       const int j = static_cast<int>(key & 0xffffffffu);
+      const btVector4& sphere0 = d_->spheres0[static_cast<std::size_t>(i)];
+      const btVector4& sphere1 = d_->spheres1[static_cast<std::size_t>(j)];
+      // A pair whose boxes no longer meet goes, with its points.
+      if (!cubes_meet(
+              centre_of(s.centres[0][static_cast<std::size_t>(i)], call, sphere0, body0->getWorldTransform()),
+              sphere0.w(),
+              centre_of(s.centres[1][static_cast<std::size_t>(j)], call, sphere1, body1->getWorldTransform()),
+              sphere1.w(), grow))
+        continue;
+      const ChildBound& bound0 = d_->bounds0[static_cast<std::size_t>(i)];
+      const ChildBound& bound1 = d_->bounds1[static_cast<std::size_t>(j)];
       const ChildBox& a = box_of(s.boxes[0], call, compound0, body0->getWorldTransform(), i, grow);
       ChildBox& b = box_of(s.boxes[1], call, compound1, body1->getWorldTransform(), j, 0);
-      // A pair whose boxes no longer meet goes, with its points.
       if (!TestAabbAgainstAabb2(a.low, a.high, b.low, b.high))
         continue;
       const int had = d_->child_at[c];
@@ -255,8 +306,7 @@ class PiecePairAlgorithm final : public btCollisionAlgorithm {
         d_->seen[static_cast<std::size_t>(had)] = 1;
       // Bullet's walk over the trees reaches the pair only when their tree
       // boxes meet; one it does not reach keeps its points as they are.
-      if (!Intersect(d_->bounds0[static_cast<std::size_t>(i)].tree,
-                     turned_box(b, call, d_->bounds1[static_cast<std::size_t>(j)].tree, xform, grow)))
+      if (!Intersect(bound0.tree, turned_box(b, call, bound1.tree, xform, grow)))
         continue;
       if (had >= 0)
         process(d_->children[static_cast<std::size_t>(had)].algorithm, body0, body1, a, b, i, j, info, out);

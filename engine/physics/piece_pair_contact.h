@@ -6,9 +6,11 @@
 // and wide, so a touching pair of large pieces cost more each tick than all
 // their hulls against the globe. Here the hull pairs that could meet are
 // listed once from the spheres about the hulls' boxes (again only once the
-// bodies have moved 0.1 against each other), each hull's box is made once a
-// tick, and the pairs listed are tested with Bullet's own two tests: their
-// world boxes meet, and their tree boxes meet as Bullet's walk turns them.
+// bodies have moved 0.1 against each other), a listed pair whose spheres'
+// world cubes lie apart (so their boxes do too) goes no further, each hull's
+// box is made once a tick, and the pairs left are tested with Bullet's own
+// two tests: their world boxes meet, and their tree boxes meet as Bullet's
+// walk turns them.
 // Each pair that passes runs the same algorithm (hull_pair_contact.h for two
 // hulls) with its own manifold, kept while the world boxes meet, and pairs
 // are made and dropped in the order Bullet's algorithm makes and drops them,

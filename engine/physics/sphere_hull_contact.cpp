@@ -160,11 +160,11 @@ bool nearest_vertex(const CompoundHulls& hulls, int vertex, const btVector3& c, 
   return true;
 }
 
-}  // namespace
-
-bool sphere_hull_deepest_point(const CompoundHulls& hulls, const CompoundHulls::Hull& hull,
-                               const btVector3& c, btScalar radius, btScalar threshold,
-                               DeepestFeature& feature, btVector3& point, btScalar& depth) {
+// sphere_hull_deepest_point, made part of the pass over a body's hulls
+// (called once for each hull each tick, it is cheap beside the call).
+[[gnu::always_inline]] inline bool deepest_point(const CompoundHulls& hulls, const CompoundHulls::Hull& hull,
+                                                 const btVector3& c, btScalar radius, btScalar threshold,
+                                                 DeepestFeature& feature, btVector3& point, btScalar& depth) {
   const btScalar surface = radius + hull.margin;
   const btScalar reach = surface + threshold;
   if ((c - hull.centre).length2() > (reach + hull.radius) * (reach + hull.radius))
@@ -284,6 +284,14 @@ bool sphere_hull_deepest_point(const CompoundHulls& hulls, const CompoundHulls::
   point = vertices[deepest];
   depth = btSqrt(deepest2) - surface;
   return true;
+}
+
+}  // namespace
+
+bool sphere_hull_deepest_point(const CompoundHulls& hulls, const CompoundHulls::Hull& hull,
+                               const btVector3& c, btScalar radius, btScalar threshold,
+                               DeepestFeature& feature, btVector3& point, btScalar& depth) {
+  return deepest_point(hulls, hull, c, radius, threshold, feature, point, depth);
 }
 
 namespace {
@@ -457,7 +465,7 @@ class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
       const CompoundHulls::Hull& hull = hulls.hulls[i];
       btVector3 point;
       btScalar depth;
-      if (!sphere_hull_deepest_point(hulls, hull, c, radius, threshold_, state_->features[i], point, depth))
+      if (!deepest_point(hulls, hull, c, radius, threshold_, state_->features[i], point, depth))
         continue;
       const btVector3 core = body * point;
       btVector3 outward = core - centre;

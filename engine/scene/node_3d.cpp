@@ -47,8 +47,15 @@ void Node3D::transform_changed(bool notify_self) {
 }
 
 void Node3D::notify_transform_descendants(Node* n) {
+  if (auto* n3 = as_node_3d(n))
+    n3->notify_children_of_move();
+  else
+    notify_children_from(n, 0);
+}
+
+void Node3D::notify_children_from(Node* n, std::size_t first) {
   // Index loop over the live list: a hook may add or remove children.
-  for (std::size_t i = 0; i < n->child_count(); ++i) {
+  for (std::size_t i = first; i < n->child_count(); ++i) {
     Node* c = n->child(i);
     if (auto* c3 = as_node_3d(c)) {
       // A top-level node's frame is its own: nothing under it moved.
@@ -59,6 +66,61 @@ void Node3D::notify_transform_descendants(Node* n) {
     }
     notify_transform_descendants(c);
   }
+}
+
+void Node3D::notify_children_of_move() {
+  // A body written back by the physics has hundreds of shapes that hear
+  // nothing of it: the list of the others saves touching every one each tick.
+  if (!visits_known_ || visits_children_ != child_count()) {
+    visits_.clear();
+    for (std::size_t i = 0; i < child_count(); ++i) {
+      Node* c = child(i);
+      const Node3D* c3 = as_node_3d(c);
+      if (c3 && c->child_count() == 0 && (c3->top_level_ || !c3->hears_ancestor_moves_))
+        continue;
+      visits_.push_back(static_cast<std::uint32_t>(i));
+    }
+    visits_known_ = true;
+    visits_children_ = child_count();
+  }
+  const std::uint64_t made = visits_made_;
+  for (std::size_t k = 0; k < visits_.size(); ++k) {
+    const std::size_t i = visits_[k];
+    Node* c = child(i);
+    if (auto* c3 = as_node_3d(c)) {
+      if (!c3->top_level_) {
+        if (c3->hears_ancestor_moves_)
+          c3->on_transform_changed();
+        notify_transform_descendants(c);
+      }
+    } else {
+      notify_transform_descendants(c);
+    }
+    // A hook changed the children or what they hear: the rest goes over the
+    // live list, as if every child had been visited.
+    if (visits_made_ != made) {
+      notify_children_from(this, i + 1);
+      return;
+    }
+  }
+}
+
+void Node3D::forget_visits() {
+  visits_known_ = false;
+  ++visits_made_;
+}
+
+void Node3D::on_children_changed() {
+  forget_visits();
+  // Whether this node has children decides whether its parent visits it.
+  if (Node3D* p = as_node_3d(parent()))
+    p->forget_visits();
+}
+
+void Node3D::hear_only_own_place() {
+  hears_ancestor_moves_ = false;
+  if (Node3D* p = as_node_3d(parent()))
+    p->forget_visits();
 }
 
 // ---- local
@@ -183,6 +245,8 @@ void Node3D::set_as_top_level(bool on) {
   const Transform g = global_transform();
   top_level_ = on;
   local_ = local_from_global(g);
+  if (Node3D* p = as_node_3d(parent()))
+    p->forget_visits();
 }
 
 // ---- visibility

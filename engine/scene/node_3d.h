@@ -18,7 +18,9 @@
 // skips the node's own hook (descendants still hear of it).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/node.h"
 #include "engine/math/transform.h"
@@ -100,7 +102,12 @@ class Node3D : public Node {
   // A node whose hook cares only about its own local place (a collision
   // shape in its body) hears nothing of its ancestors' moves: a pose the
   // physics writes back to a body then passes over its shapes.
-  void hear_only_own_place() { hears_ancestor_moves_ = false; }
+  void hear_only_own_place();
+
+  // A child was added or removed. A Node3D that overrides this calls it too:
+  // the walk that tells descendants of a move keeps a list of the children
+  // it must visit.
+  void on_children_changed() override;
 
   // Set the pose without firing this node's own on_transform_changed (for a
   // physics body taking its pose from the simulation). Descendants' hooks
@@ -113,12 +120,24 @@ class Node3D : public Node {
   Transform local_from_global(const Transform& global) const;
   void transform_changed(bool notify_self);
   static void notify_transform_descendants(Node* n);
+  // Tells the children of n from index `first` on, over the live list.
+  static void notify_children_from(Node* n, std::size_t first);
+  // The children a move must visit, in order, by index: all but the childless
+  // Node3Ds that hear nothing of it (hearing only their own place, or top
+  // level). Made again after any change of the children, of their own
+  // children or of what they hear.
+  void notify_children_of_move();
+  void forget_visits();
   static void notify_visibility_descendants(Node* n);
 
   Transform local_;
   bool top_level_ = false;
   bool hears_ancestor_moves_ = true;
   bool visible_ = true;
+  bool visits_known_ = false;
+  std::uint64_t visits_made_ = 0;    // bumped whenever the list is forgotten
+  std::size_t visits_children_ = 0;  // the child count it was made for
+  std::vector<std::uint32_t> visits_;
 };
 
 }  // namespace engine

@@ -91,6 +91,7 @@ void PhysicsBody3D::on_transform_changed() {
 }
 
 void PhysicsBody3D::on_children_changed() {
+  Node3D::on_children_changed();
   shapes_changed();
 }
 

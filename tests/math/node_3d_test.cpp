@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/core/scene_tree.h"
 #include "engine/scene/node_3d.h"
@@ -173,6 +175,52 @@ TEST(Node3D, TransformHookReachesDescendants) {
   EXPECT_EQ(child->changes, 5);
   EXPECT_EQ(grandchild->changes, 6);
   EXPECT_TRUE(near(child->global_position(), Vec3(0, 2, 0)));
+}
+
+// A move passes over childless nodes that hear only their own place, and
+// must still reach whatever they, or the other children, become after the
+// first move has seen them.
+TEST(Node3D, MoveReachesWhatChildrenBecomeLater) {
+  struct Deaf : Probe {
+    explicit Deaf(std::string name) : Probe(std::move(name)) { hear_only_own_place(); }
+  };
+  // Adds a hearing sibling behind itself the first time it hears of a move.
+  struct Spawner : Probe {
+    using Probe::Probe;
+    Probe* spawned = nullptr;
+    void on_transform_changed() override {
+      ++changes;
+      if (!spawned)
+        spawned = parent()->make_child<Probe>("spawned");
+    }
+  };
+  Probe root("root");
+  auto* deaf = root.make_child<Deaf>("deaf");
+  auto* top = root.make_child<Probe>("top");
+  top->set_as_top_level(true);
+  root.set_position(Vec3(1, 0, 0));
+  EXPECT_EQ(deaf->changes, 0);
+  EXPECT_EQ(top->changes, 0);
+
+  auto* under_deaf = deaf->make_child<Probe>("under_deaf");
+  top->set_as_top_level(false);
+  root.set_position(Vec3(2, 0, 0));
+  EXPECT_EQ(deaf->changes, 0);
+  EXPECT_EQ(under_deaf->changes, 1);
+  EXPECT_EQ(top->changes, 1);
+
+  // A child added by a hook during the walk hears of the same move.
+  auto* spawner = root.make_child<Spawner>("spawner");
+  root.set_position(Vec3(3, 0, 0));
+  ASSERT_NE(spawner->spawned, nullptr);
+  EXPECT_EQ(spawner->spawned->changes, 1);
+  EXPECT_EQ(under_deaf->changes, 2);
+
+  // Gone again, it hears nothing; the rest still do.
+  std::unique_ptr<Node> taken = root.remove_child(spawner->spawned);
+  root.set_position(Vec3(4, 0, 0));
+  EXPECT_EQ(static_cast<Probe*>(taken.get())->changes, 1);
+  EXPECT_EQ(top->changes, 3);
 }
 
 TEST(Node3D, HookSeesTheNewGlobalTransform) {

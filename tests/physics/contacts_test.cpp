@@ -2,6 +2,7 @@
 // side, and once more when the pair comes apart.
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/physics/contact_tracker.h"
@@ -310,6 +311,31 @@ TEST(ContactTrackerTest, EachBodyIsDiffedOnItsOwn) {
   tracker.end_tick(reporting);
   EXPECT_EQ(tracker.entered().size(), 1u);
   EXPECT_EQ(tracker.exited().size(), 1u);
+}
+
+// A tick of many pairs (a super puzzle's hundreds), handed in by manifold
+// with repeats, comes out in the one order every comparison expects.
+TEST(ContactTrackerTest, ManyPairsComeOutSortedOnce) {
+  ContactTracker tracker;
+  const ContactTracker::Limit room = [](std::uint32_t, std::uint32_t) { return 1000; };
+  std::vector<ContactKey> handed;
+  std::mt19937 random(7);
+  for (int n = 0; n < 300; ++n) {
+    ContactKey k = key(static_cast<std::uint32_t>(random() % 6), static_cast<std::uint32_t>(random() % 9),
+                       static_cast<int>(random() % 5) - 1, static_cast<int>(random() % 4));
+    k.self_generation = static_cast<std::uint32_t>(random() % 2);
+    handed.push_back(k);
+  }
+  tracker.begin_tick() = handed;
+  tracker.end_tick(room);
+  std::vector<ContactKey> expected = handed;
+  std::sort(expected.begin(), expected.end());
+  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+  ASSERT_EQ(tracker.touching().size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), tracker.touching().begin()));
+  EXPECT_EQ(tracker.entered().size(), expected.size());
+  EXPECT_TRUE(std::is_sorted(tracker.entered().begin(), tracker.entered().end()));
+  EXPECT_TRUE(tracker.last_input() == handed);
 }
 
 }  // namespace
