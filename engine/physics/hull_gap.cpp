@@ -1,5 +1,6 @@
 #include "engine/physics/hull_gap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
@@ -243,17 +244,14 @@ HullGap hull_gap(const HullFaces& a, const btTransform& pose_a, const HullFaces&
   for (; round < kMaxRounds; ++round) {
     if (vv < kMeeting * kMeeting)
       return out;
-    const int ia = climb(a, climb_a, from_b_to_a * -v);
-    const int ib = climb(b, climb_b, v);
-    climb_a = ia;
-    climb_b = ib;
-    bool known = false;
-    for (int i = 0; i < s.n; ++i)
-      known = known || (s.corner[static_cast<std::size_t>(i)].a == ia &&
-                        s.corner[static_cast<std::size_t>(i)].b == ib);
-    if (known)
+    climb_a = climb(a, climb_a, from_b_to_a * -v);
+    climb_b = climb(b, climb_b, v);
+    // A support pair the simplex holds already: nothing lies nearer.
+    const auto held = std::find_if(s.corner.begin(), s.corner.begin() + s.n,
+                                   [&](const Corner& c) { return c.a == climb_a && c.b == climb_b; });
+    if (held != s.corner.begin() + s.n)
       break;
-    const Corner w = corner(ia, ib);
+    const Corner w = corner(climb_a, climb_b);
     const double vw = glm::dot(v, w.w);
     if (vw > 0 && vw * vw > vv * reach * reach) {
       out.kind = HullGap::Kind::beyond;

@@ -66,12 +66,6 @@ void child_bounds(const btCompoundShape& compound, std::vector<ChildBound>& out)
   }
 }
 
-void pack_spheres(const std::vector<ChildBound>& bounds, std::vector<btVector4>& out) {
-  out.clear();
-  for (const ChildBound& b : bounds)
-    out.emplace_back(b.centre.x(), b.centre.y(), b.centre.z(), b.radius);
-}
-
 // One child's box this tick, as Bullet makes it.
 struct ChildBox {
   std::uint64_t made = 0;  // the call it was made for
@@ -166,10 +160,9 @@ struct Child {
 
 // A pair's state, kept on the heap: Bullet makes its algorithms in a pool of small blocks.
 struct State {
-  std::vector<ChildBound> bounds0, bounds1;   // by child of body 0 and of body 1
-  std::vector<btVector4> spheres0, spheres1;  // their spheres' centres (and radius in w), packed
-  btVector3 middle1{0, 0, 0};                 // of body 1's spheres, in its frame
-  btScalar spread1 = 0;                       // the farthest any point of body 1 lies from its middle
+  std::vector<ChildBound> bounds0, bounds1;  // by child of body 0 and of body 1
+  btVector3 middle1{0, 0, 0};                // of body 1's spheres, in its frame
+  btScalar spread1 = 0;                      // the farthest any point of body 1 lies from its middle
   // The candidate child pairs by key, the pose of body 1 in body 0's frame
   // when they were found, and the query distance then.
   std::vector<std::uint64_t> candidates;
@@ -221,8 +214,6 @@ class PiecePairAlgorithm final : public btCollisionAlgorithm {
       : btCollisionAlgorithm(info), first_(body0->getCollisionObject()) {
     child_bounds(static_cast<const btCompoundShape&>(*body0->getCollisionShape()), d_->bounds0);
     child_bounds(static_cast<const btCompoundShape&>(*body1->getCollisionShape()), d_->bounds1);
-    pack_spheres(d_->bounds0, d_->spheres0);
-    pack_spheres(d_->bounds1, d_->spheres1);
     for (const ChildBound& b : d_->bounds1)
       d_->middle1 += b.centre;
     d_->middle1 /= static_cast<btScalar>(btMax<std::size_t>(d_->bounds1.size(), 1));
@@ -286,17 +277,16 @@ class PiecePairAlgorithm final : public btCollisionAlgorithm {
       const std::uint64_t key = d_->candidates[c];
       const int i = static_cast<int>(key >> 32);
       const int j = static_cast<int>(key & 0xffffffffu);
-      const btVector4& sphere0 = d_->spheres0[static_cast<std::size_t>(i)];
-      const btVector4& sphere1 = d_->spheres1[static_cast<std::size_t>(j)];
-      // A pair whose boxes no longer meet goes, with its points.
-      if (!cubes_meet(
-              centre_of(s.centres[0][static_cast<std::size_t>(i)], call, sphere0, body0->getWorldTransform()),
-              sphere0.w(),
-              centre_of(s.centres[1][static_cast<std::size_t>(j)], call, sphere1, body1->getWorldTransform()),
-              sphere1.w(), grow))
-        continue;
       const ChildBound& bound0 = d_->bounds0[static_cast<std::size_t>(i)];
       const ChildBound& bound1 = d_->bounds1[static_cast<std::size_t>(j)];
+      // A pair whose boxes no longer meet goes, with its points.
+      if (!cubes_meet(centre_of(s.centres[0][static_cast<std::size_t>(i)], call, bound0.centre,
+                                body0->getWorldTransform()),
+                      bound0.radius,
+                      centre_of(s.centres[1][static_cast<std::size_t>(j)], call, bound1.centre,
+                                body1->getWorldTransform()),
+                      bound1.radius, grow))
+        continue;
       const ChildBox& a = box_of(s.boxes[0], call, compound0, body0->getWorldTransform(), i, grow);
       ChildBox& b = box_of(s.boxes[1], call, compound1, body1->getWorldTransform(), j, 0);
       if (!TestAabbAgainstAabb2(a.low, a.high, b.low, b.high))
