@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -48,36 +52,69 @@ btScalar plane_height(const CompoundHulls& hulls, int f, const btVector3& p) {
   return plane_normal(hulls, f).dot(p) - hulls.plane_w[static_cast<std::size_t>(f)];
 }
 
-// True when p lies inside every face plane of the hull but `on` and `also`
-// (the planes p lies on), give or take the tolerance; then `slack` is how
-// far p may move and stay so.
-bool inside(const CompoundHulls& hulls, const CompoundHulls::Hull& hull, const btVector3& p,
-            btScalar tolerance, int on, int also, btScalar& slack) {
+// The highest p stands over the planes [from, to), no lower than `most`, or
+// something above the tolerance as soon as one group of four lies above it
+// (most tries of an edge fail early). Four planes at a time where the
+// machine has the lanes for it, each height summed in the same order as one
+// at a time, so the answer is the same either way.
+btScalar highest_over(const CompoundHulls& hulls, int from, int to, btScalar x, btScalar y, btScalar z,
+                      btScalar tolerance, btScalar most) {
   const btScalar* px = hulls.plane_x.data();
   const btScalar* py = hulls.plane_y.data();
   const btScalar* pz = hulls.plane_z.data();
   const btScalar* pw = hulls.plane_w.data();
-  const btScalar x = p.x(), y = p.y(), z = p.z();
-  // Four running maxima keep the loop from waiting on one; a point found
-  // outside after a group of four needs no more planes (most tries of an
-  // edge fail early).
-  std::array<btScalar, 4> most{-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
-  int f = hull.first_plane;
-  for (; f + 4 <= hull.end_plane; f += 4) {
-    for (int k = 0; k < 4; ++k) {
-      const btScalar out = px[f + k] * x + py[f + k] * y + pz[f + k] * z - pw[f + k];
-      const bool own = f + k == on || f + k == also;
-      most[static_cast<std::size_t>(k)] =
-          btMax(most[static_cast<std::size_t>(k)], own ? -BT_LARGE_FLOAT : out);
+  int f = from;
+#if defined(__SSE2__) && !defined(BT_USE_DOUBLE_PRECISION)
+  if (f + 4 <= to) {
+    const __m128 vx = _mm_set1_ps(x), vy = _mm_set1_ps(y), vz = _mm_set1_ps(z);
+    const __m128 limit = _mm_set1_ps(tolerance);
+    __m128 top = _mm_set1_ps(most);
+    for (; f + 4 <= to; f += 4) {
+      const __m128 h = _mm_sub_ps(
+          _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(px + f), vx), _mm_mul_ps(_mm_loadu_ps(py + f), vy)),
+                     _mm_mul_ps(_mm_loadu_ps(pz + f), vz)),
+          _mm_loadu_ps(pw + f));
+      top = _mm_max_ps(top, h);
+      if (_mm_movemask_ps(_mm_cmpgt_ps(top, limit)) != 0)
+        return BT_LARGE_FLOAT;
     }
-    if (btMax(btMax(most[0], most[1]), btMax(most[2], most[3])) > tolerance)
+    alignas(16) std::array<btScalar, 4> lanes;
+    _mm_store_ps(lanes.data(), top);
+    most = btMax(btMax(lanes[0], lanes[1]), btMax(lanes[2], lanes[3]));
+  }
+#else
+  for (; f + 4 <= to; f += 4) {
+    for (int k = 0; k < 4; ++k)
+      most = btMax(most, px[f + k] * x + py[f + k] * y + pz[f + k] * z - pw[f + k]);
+    if (most > tolerance)
+      return BT_LARGE_FLOAT;
+  }
+#endif
+  for (; f < to; ++f)
+    most = btMax(most, px[f] * x + py[f] * y + pz[f] * z - pw[f]);
+  return most;
+}
+
+// True when p lies inside every face plane of the hull but `on` and `also`
+// (the planes p lies on, or -1), give or take the tolerance; then `slack` is
+// how far p may move and stay so.
+bool inside(const CompoundHulls& hulls, const CompoundHulls::Hull& hull, const btVector3& p,
+            btScalar tolerance, int on, int also, btScalar& slack) {
+  // The planes but those two, as up to three runs.
+  int skip0 = on, skip1 = also;
+  if (skip0 < 0 || (skip1 >= 0 && skip1 < skip0))
+    std::swap(skip0, skip1);
+  btScalar highest = -BT_LARGE_FLOAT;
+  int from = hull.first_plane;
+  for (const int skip : {skip0, skip1}) {
+    if (skip < from || skip >= hull.end_plane)
+      continue;
+    highest = highest_over(hulls, from, skip, p.x(), p.y(), p.z(), tolerance, highest);
+    if (highest > tolerance)
       return false;
+    from = skip + 1;
   }
-  for (; f < hull.end_plane; ++f) {
-    if (f != on && f != also)
-      most[0] = btMax(most[0], px[f] * x + py[f] * y + pz[f] * z - pw[f]);
-  }
-  const btScalar highest = btMax(btMax(most[0], most[1]), btMax(most[2], most[3]));
+  highest = highest_over(hulls, from, hull.end_plane, p.x(), p.y(), p.z(), tolerance, highest);
   slack = tolerance - highest;
   return highest <= tolerance;
 }
@@ -296,10 +333,12 @@ bool sphere_hull_deepest_point(const CompoundHulls& hulls, const CompoundHulls::
 
 namespace {
 
-// One hull's deepest point against the sphere, in world space.
+// One hull's deepest point against the sphere. Only the hulls that bear load
+// can be chosen, beside the deepest, and only theirs are placed in the world.
 struct Candidate {
-  btVector3 on_hull;  // on the hull's surface (margin included)
-  btVector3 outward;  // unit, from the sphere's centre through the point
+  btVector3 point;    // on the hull's core, body frame
+  btVector3 on_hull;  // on the hull's surface (margin included), world space, once placed
+  btVector3 outward;  // unit, from the sphere's centre through the point, once placed
   btScalar depth;
   int child;
 };
@@ -312,13 +351,31 @@ constexpr btScalar kSpreadBonus = 1.25f;
 // A hull bears load while it lies no more than this above the surface.
 constexpr btScalar kBearingSlack = 0.002f;
 
+// Where a body's candidates go in the world: its pose, the sphere's centre
+// and the margin of each hull.
+struct Placing {
+  const btTransform& body;
+  const btVector3& centre;
+  const CompoundHulls& hulls;
+
+  void place(Candidate& k) const {
+    const btVector3 core = body * k.point;
+    btVector3 outward = core - centre;
+    outward /= outward.length();
+    k.outward = outward;
+    k.on_hull = core - outward * hulls.hulls[static_cast<std::size_t>(k.child)].margin;
+  }
+};
+
 // Up to four of the candidates that carry the body as all of them would: the
 // deepest, the one farthest from it, the one making the widest triangle with
 // those two, and the one reaching farthest outside that triangle. Hulls
 // chosen last tick (`before`, by child) win near ties: at rest the same four
-// stay, and the solver keeps what it learnt about them. Returns how many it chose.
-int choose_four(const std::vector<Candidate>& all, const std::vector<unsigned char>& before,
-                std::array<int, 4>& chosen) {
+// stay, and the solver keeps what it learnt about them. Places the hulls
+// that bear load (`bearing`: their places in `all`, in order). Returns how
+// many it chose.
+int choose_four(std::vector<Candidate>& all, const std::vector<unsigned char>& before, const Placing& placing,
+                std::vector<int>& bearing, std::array<int, 4>& chosen) {
   const int n = static_cast<int>(all.size());
   const auto at = [&](int i) -> const btVector3& { return all[static_cast<std::size_t>(i)].on_hull; };
   const auto bonus = [&](int i) {
@@ -341,18 +398,25 @@ int choose_four(const std::vector<Candidate>& all, const std::vector<unsigned ch
   if (kept >= 0)
     deepest = kept;
   chosen[static_cast<std::size_t>(count++)] = deepest;
-  const btVector3 a = at(deepest);
   // Only hulls that press on the sphere (or nearly) carry the body: one
-  // hovering above it would make a support that holds nothing.
+  // hovering above it would make a support that holds nothing. The deepest
+  // is one of them.
   const btScalar bearing_depth =
       btMax(btScalar(0), all[static_cast<std::size_t>(deepest)].depth) + kBearingSlack;
-  const auto bears = [&](int i) { return all[static_cast<std::size_t>(i)].depth <= bearing_depth; };
+  bearing.clear();
+  for (int i = 0; i < n; ++i) {
+    if (all[static_cast<std::size_t>(i)].depth <= bearing_depth) {
+      placing.place(all[static_cast<std::size_t>(i)]);
+      bearing.push_back(i);
+    }
+  }
+  const btVector3 a = at(deepest);
 
   int far = -1;
   btScalar far2 = SIMD_EPSILON;
-  for (int i = 0; i < n; ++i) {
+  for (const int i : bearing) {
     const btScalar d2 = (at(i) - a).length2() * bonus(i) * bonus(i);
-    if (d2 > far2 && bears(i)) {
+    if (d2 > far2) {
       far2 = d2;
       far = i;
     }
@@ -365,10 +429,10 @@ int choose_four(const std::vector<Candidate>& all, const std::vector<unsigned ch
   int wide = -1;
   btScalar area2 = SIMD_EPSILON * far2;
   btVector3 normal(0, 0, 0);
-  for (int i = 0; i < n; ++i) {
+  for (const int i : bearing) {
     const btVector3 cross = ab.cross(at(i) - a);
     const btScalar score = cross.length2() * bonus(i) * bonus(i);
-    if (score > area2 && i != deepest && i != far && bears(i)) {
+    if (score > area2 && i != deepest && i != far) {
       area2 = score;
       wide = i;
       normal = cross;
@@ -383,12 +447,14 @@ int choose_four(const std::vector<Candidate>& all, const std::vector<unsigned ch
   const std::array<btVector3, 3> corner{a, at(far), at(wide)};
   int reach = -1;
   btScalar best = 0;
-  for (int i = 0; i < n; ++i) {
+  for (const int i : bearing) {
+    if (i == deepest || i == far || i == wide)
+      continue;
     for (std::size_t e = 0; e < 3; ++e) {
       const btVector3& u = corner[e];
       const btVector3& v = corner[(e + 1) % 3];
       const btScalar outside = -(v - u).cross(at(i) - u).dot(normal) * bonus(i);
-      if (outside > best && i != deepest && i != far && i != wide && bears(i)) {
+      if (outside > best) {
         best = outside;
         reach = i;
       }
@@ -421,6 +487,7 @@ class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
     state_->chosen_before.assign(count, 0);
     for (Quarter& q : state_->quarters)
       q.candidates.reserve(count);
+    state_->bearing.reserve(count);
     state_->middle.setZero();
     for (const CompoundHulls::Hull& hull : hulls.hulls)
       state_->middle += hull.centre;
@@ -467,24 +534,24 @@ class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
       btScalar depth;
       if (!deepest_point(hulls, hull, c, radius, threshold_, state_->features[i], point, depth))
         continue;
-      const btVector3 core = body * point;
-      btVector3 outward = core - centre;
-      const btScalar distance = outward.length();
       // A hull about the centre itself has no way out along a radius.
-      if (distance <= SIMD_EPSILON)
+      if ((point - c).length2() <= SIMD_EPSILON * SIMD_EPSILON)
         continue;
-      outward /= distance;
       const btVector3 from_middle = hull.centre - state_->middle;
       const int quarter = (from_middle.dot(east) < 0 ? 1 : 0) + (from_middle.dot(north) < 0 ? 2 : 0);
-      state_->quarters[static_cast<std::size_t>(quarter)].candidates.push_back(
-          {core - outward * hull.margin, outward, depth, static_cast<int>(i)});
+      Candidate& k = state_->quarters[static_cast<std::size_t>(quarter)].candidates.emplace_back();
+      k.point = point;
+      k.depth = depth;
+      k.child = static_cast<int>(i);
     }
 
+    const Placing placing{body, centre, hulls};
     std::array<std::array<int, 4>, 4> chosen{};
     std::array<int, 4> counts{};
     for (std::size_t q = 0; q < state_->quarters.size(); ++q) {
       if (!state_->quarters[q].candidates.empty())
-        counts[q] = choose_four(state_->quarters[q].candidates, state_->chosen_before, chosen[q]);
+        counts[q] = choose_four(state_->quarters[q].candidates, state_->chosen_before, placing,
+                                state_->bearing, chosen[q]);
     }
     for (int k = 0; k < state_->last_count; ++k)
       state_->chosen_before[static_cast<std::size_t>(state_->last_chosen[static_cast<std::size_t>(k)])] = 0;
@@ -548,6 +615,7 @@ class SphereHullAlgorithm final : public btActivatingCollisionAlgorithm {
     std::array<Quarter, 4> quarters;
     std::vector<DeepestFeature> features;      // by hull child: where its deepest point lay last time
     std::vector<unsigned char> chosen_before;  // by hull child: one of last tick's points
+    std::vector<int> bearing;                  // a quarter's candidates that bear load, by place
     std::array<int, 16> last_chosen{};         // those children
     int last_count = 0;
   };
