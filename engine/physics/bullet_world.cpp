@@ -251,9 +251,21 @@ int BulletWorld::bodies_awake() const {
 }
 
 void BulletWorld::set_fast_sphere_contacts(bool on) {
-  if (sphere_hull_->enabled == on)
+  if (sphere_hull_->enabled == on && hull_pair_->enabled == on)
     return;
   sphere_hull_->enabled = on;
+  hull_pair_->enabled = on;
+  restart_pairs();
+}
+
+void BulletWorld::set_fast_hull_pairs(bool on) {
+  if (hull_pair_->enabled == on)
+    return;
+  hull_pair_->enabled = on;
+  restart_pairs();
+}
+
+void BulletWorld::restart_pairs() {
   ++pairs_epoch_;
   // Dropping the pairs' algorithms makes the next step choose them anew.
   for (const auto& r : records_) {

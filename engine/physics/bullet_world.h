@@ -22,12 +22,13 @@
 // takes no Bullet step at all: nothing would move and no pair would be read.
 //
 // Contacts against a body that is one sphere (the globe) take the sphere
-// contact of sphere_hull_contact.h, unless set_fast_sphere_contacts(false)
-// sends them through Bullet's general convex path like every other pair.
-// With it two pieces of hulls meet through piece_pair_contact.h (Bullet's
-// compound contact at less cost), without it through Bullet's own compound
-// algorithm. Hulls of two bodies take Bullet's convex algorithm through
-// hull_pair_contact.h, which passes over the pairs a face keeps apart.
+// contact of sphere_hull_contact.h, two pieces of hulls meet through
+// piece_pair_contact.h (Bullet's compound contact at less cost), and hulls
+// of two bodies take Bullet's convex algorithm through hull_pair_contact.h,
+// which passes over the pairs a face keeps apart and starts its search where
+// the last one ended. set_fast_sphere_contacts(false) sends every pair
+// through Bullet's own general path instead (what those are measured and
+// tested against).
 #pragma once
 
 #include <cstdint>
@@ -90,10 +91,14 @@ class BulletWorld final : public PhysicsServer {
   // Of the moving bodies in the simulation, those awake (not resting asleep).
   int bodies_awake() const;
 
-  // The sphere contact for bodies against a lone sphere (on by default); off,
-  // those pairs take Bullet's general path. Pairs in contact now start afresh.
+  // The sphere contact for bodies against a lone sphere, and the piece and
+  // hull pair contacts (on by default); off, every pair takes Bullet's
+  // general path. Pairs in contact now start afresh.
   void set_fast_sphere_contacts(bool on);
   bool fast_sphere_contacts() const;
+  // The hull pair contact alone (set with the others above): on beside
+  // Bullet's general path, the two compound paths meet hulls alike.
+  void set_fast_hull_pairs(bool on);
 
   // The contact points a body holds after the last step, with every other body.
   std::vector<ContactPoint> contact_points(const PhysicsBody3D& body) const;
@@ -134,6 +139,8 @@ class BulletWorld final : public PhysicsServer {
   // them.
   void settle_waiting_impulses();
   void flush_dirty_shapes();
+  // Drops every pair's algorithm: the next step chooses them anew.
+  void restart_pairs();
   // True when every moving body sleeps and none went in or out since the last step: the step is passed over.
   bool world_sleeps() const;
   void write_back_poses();

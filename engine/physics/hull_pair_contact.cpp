@@ -191,7 +191,7 @@ bool has_faces(const btCollisionShape& shape) {
 btCollisionAlgorithm* HullPairDispatch::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
                                                                  const btCollisionObjectWrapper* body0,
                                                                  const btCollisionObjectWrapper* body1) {
-  if (has_faces(*body0->getCollisionShape()) && has_faces(*body1->getCollisionShape())) {
+  if (enabled && has_faces(*body0->getCollisionShape()) && has_faces(*body1->getCollisionShape())) {
     void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(HullPairAlgorithm));
     return new (memory) HullPairAlgorithm(static_cast<const btConvexConvexAlgorithm::CreateFunc&>(*general),
                                           info, body0, body1);

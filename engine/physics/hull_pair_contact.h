@@ -25,6 +25,8 @@ namespace engine {
 struct HullPairDispatch final : btCollisionAlgorithmCreateFunc {
   // Bullet's convex-convex algorithm, which this one runs.
   btCollisionAlgorithmCreateFunc* general = nullptr;
+  // Off, every pair of hulls takes Bullet's algorithm as it stands.
+  bool enabled = true;
 
   btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
                                                  const btCollisionObjectWrapper* body0,

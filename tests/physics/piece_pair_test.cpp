@@ -3,7 +3,9 @@
 // on both paths, into the notch of an L, along it and out, and face on into a
 // turned wall, holds the same contact points tick by tick and hears the same
 // shape pairs begin and end, and a piece whose bounds it crosses without
-// touching hears nothing on either.
+// touching hears nothing on either. Against Bullet's path throughout (its
+// own search for each pair of hulls too) the hulls lie as near, though where
+// two faces lie flat against each other the points may lie elsewhere on them.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -119,12 +121,17 @@ const Case kCases[] = {
      }},
 };
 
+// The contacts a world takes: ours throughout, Bullet's compound path with
+// our hull pair contact, or Bullet's path throughout.
+enum class Path { Fast, BulletCompounds, Bullet };
+
 // A world without a globe: the case's pieces, and the led piece set on its way each tick.
-Trace lead(const Case& c, bool fast) {
+Trace lead(const Case& c, Path path) {
   SceneTree tree;
   BulletWorld world;
   world.attach(tree);
-  world.set_fast_sphere_contacts(fast);
+  world.set_fast_sphere_contacts(path == Path::Fast);
+  world.set_fast_hull_pairs(path != Path::Bullet);
   auto* led = tree.root()->make_child<RigidBody3D>("led");
   led->set_mass(1.0);
   led->set_global_transform(c.at(0));
@@ -163,8 +170,8 @@ Trace lead(const Case& c, bool fast) {
 TEST(PiecePairContact, APieceLedIntoAnotherHoldsThePointsOfBulletsOwnPath) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    const Trace fast = lead(c, true);
-    const Trace general = lead(c, false);
+    const Trace fast = lead(c, Path::Fast);
+    const Trace general = lead(c, Path::BulletCompounds);
 
     // It met one piece, pressed into it and left it; the piece aside said nothing.
     ASSERT_FALSE(general.events.empty());
@@ -193,6 +200,40 @@ TEST(PiecePairContact, APieceLedIntoAnotherHoldsThePointsOfBulletsOwnPath) {
             << "tick " << t;
         EXPECT_LT(glm::length(f[i].position - g[i].position), 1e-5) << "tick " << t;
         EXPECT_NEAR(f[i].distance, g[i].distance, 1e-6) << "tick " << t;
+      }
+    }
+  }
+}
+
+// Per shape pair (led piece's, other's), the least distance of its points.
+std::vector<std::tuple<std::string, int, int, double>> nearest_by_pair(const std::vector<Point>& points) {
+  std::vector<std::tuple<std::string, int, int, double>> out;
+  for (const Point& p : points) {
+    if (!out.empty() && std::get<0>(out.back()) == p.other && std::get<1>(out.back()) == p.local_shape &&
+        std::get<2>(out.back()) == p.other_shape) {
+      std::get<3>(out.back()) = std::min(std::get<3>(out.back()), p.distance);
+    } else {
+      out.emplace_back(p.other, p.local_shape, p.other_shape, p.distance);
+    }
+  }
+  return out;
+}
+
+TEST(PiecePairContact, APieceLedIntoAnotherComesAsNearAsOnBulletsPathThroughout) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const Trace fast = lead(c, Path::Fast);
+    const Trace bullet = lead(c, Path::Bullet);
+    EXPECT_EQ(fast.events, bullet.events);
+    for (int t = 0; t < kTicks; ++t) {
+      const auto f = nearest_by_pair(fast.points[static_cast<std::size_t>(t)]);
+      const auto b = nearest_by_pair(bullet.points[static_cast<std::size_t>(t)]);
+      ASSERT_EQ(f.size(), b.size()) << "tick " << t;
+      for (std::size_t i = 0; i < f.size(); ++i) {
+        EXPECT_EQ(std::tuple(std::get<0>(f[i]), std::get<1>(f[i]), std::get<2>(f[i])),
+                  std::tuple(std::get<0>(b[i]), std::get<1>(b[i]), std::get<2>(b[i])))
+            << "tick " << t;
+        EXPECT_NEAR(std::get<3>(f[i]), std::get<3>(b[i]), 1e-4) << "tick " << t;
       }
     }
   }
