@@ -7,12 +7,15 @@
 // edge, so they touch each other as well as the globe. N = 22 and 49 span a
 // small and a large puzzle. The allocation target in steady state is zero.
 // The same is then measured on the shipped world scene's real bodies, lying
-// in place and scattered as a super puzzle leaves them.
+// in place and scattered as a super puzzle leaves them, on the game's own
+// contacts and on Bullet's general path: one after the other, and ticked in
+// turns side by side, which gives the speed-up.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -184,8 +187,8 @@ BENCHMARK(BM_PhysicsTick)->Arg(22)->Arg(49)->Unit(benchmark::kMicrosecond);
 
 // The shipped world scene's bodies on its globe, every one rigid, monitoring
 // contacts and pulled toward the centre each tick, measured twice in one run:
-// with the globe's sphere contact (fast) and with Bullet's general convex
-// path for every pair (general). Ticks per second and the multiple of real
+// with the game's contacts for the globe, piece pairs and hull pairs (fast)
+// and with Bullet's general path for every pair (general). Ticks per second and the multiple of real
 // time (60 ticks a second) are reported too. Each is measured resting (the
 // pieces fall asleep during the warm-up) and awake (every piece pushed a
 // little sideways and twisted each tick, as while a player moves them); the
@@ -343,45 +346,51 @@ const char* load_super_puzzle(SceneWorld& w) {
   return nullptr;
 }
 
-void run_scene_ticks(benchmark::State& state, const char* (*load)(SceneWorld&)) {
-  SceneWorld w(state.range(0) != 0);
-  if (const char* error = load(w)) {
-    state.SkipWithError(error);
-    return;
-  }
-  std::vector<engine::RigidBody3D*> bodies;
-  collect_bodies(*w.root, bodies);
-  std::int64_t touching = 0;
-  std::size_t hulls = 0;
-  for (engine::RigidBody3D* body : bodies) {
-    body->set_mode(engine::RigidBody3D::Mode::Rigid);
-    body->set_contact_monitor(true);
-    body->set_max_contacts_reported(kMaxContacts);
-    body->body_shape_entered.connect([&touching](std::uint64_t, engine::Node*, int, int) { ++touching; });
-    body->body_shape_exited.connect([&touching](std::uint64_t, engine::Node*, int, int) { --touching; });
-    for (engine::Node* child : body->children()) {
-      hulls += dynamic_cast<engine::CollisionShape3D*>(child) != nullptr;
+// A scene world in play: its bodies rigid, monitoring contacts, pulled toward
+// the centre and, awake, pushed and twisted as described above.
+class SceneRun {
+ public:
+  // motion: 0 resting, 1 every piece awake, 2 one piece steered.
+  SceneRun(bool fast, int motion, const char* (*load)(SceneWorld&)) : w_(fast), awake_(motion == 1) {
+    error_ = load(w_);
+    if (error_) {
+      return;
     }
-  }
-  const bool awake = state.range(1) == 1;
-  // The one a player steers: the piece of the most hulls, which has the most neighbours to push.
-  engine::RigidBody3D* steered = nullptr;
-  if (state.range(1) == 2) {
-    std::size_t most = 0;
-    for (engine::RigidBody3D* body : bodies) {
-      if (body->collision_shapes().size() > most) {
-        most = body->collision_shapes().size();
-        steered = body;
+    collect_bodies(*w_.root, bodies_);
+    for (engine::RigidBody3D* body : bodies_) {
+      body->set_mode(engine::RigidBody3D::Mode::Rigid);
+      body->set_contact_monitor(true);
+      body->set_max_contacts_reported(kMaxContacts);
+      body->body_shape_entered.connect([this](std::uint64_t, engine::Node*, int, int) { ++touching_; });
+      body->body_shape_exited.connect([this](std::uint64_t, engine::Node*, int, int) { --touching_; });
+      for (engine::Node* child : body->children()) {
+        hulls_ += dynamic_cast<engine::CollisionShape3D*>(child) != nullptr;
       }
     }
+    // The one a player steers: the piece of the most hulls, which has the most neighbours to push.
+    if (motion == 2) {
+      std::size_t most = 0;
+      for (engine::RigidBody3D* body : bodies_) {
+        if (body->collision_shapes().size() > most) {
+          most = body->collision_shapes().size();
+          steered_ = body;
+        }
+      }
+    }
+    for (int i = 0; i < kWarmUpTicks; ++i) {
+      tick();
+    }
   }
-  int tick = 0;
-  const auto pull = [&bodies, &tick, awake, steered] {
+
+  // Null when the scene loaded.
+  const char* error() const { return error_; }
+
+  void tick() {
     constexpr double dt = engine::SceneTree::kPhysicsDelta;
-    for (engine::RigidBody3D* body : bodies) {
+    for (engine::RigidBody3D* body : bodies_) {
       const Vec3 position = body->global_position();
       body->apply_central_impulse(-position * body->mass() * dt);
-      if (!awake && body != steered) {
+      if (!awake_ && body != steered_) {
         continue;
       }
       // A small sideways push that turns about the radius over four seconds,
@@ -390,33 +399,97 @@ void run_scene_ticks(benchmark::State& state, const char* (*load)(SceneWorld&)) 
       const Vec3 up = glm::normalize(position);
       const Vec3 east = glm::normalize(glm::cross(Vec3(0, 1, 0.3), up));
       const Vec3 north = glm::cross(up, east);
-      const double turn = 2.0 * M_PI * tick / 240.0;
+      const double turn = 2.0 * M_PI * tick_ / 240.0;
       body->apply_central_impulse((std::cos(turn) * east + std::sin(turn) * north) * kAwakePush *
                                   body->mass() * dt);
-      body->apply_torque_impulse(up * (tick % 2 == 0 ? kAwakeTwist : -kAwakeTwist) * body->mass() * dt);
+      body->apply_torque_impulse(up * (tick_ % 2 == 0 ? kAwakeTwist : -kAwakeTwist) * body->mass() * dt);
     }
-    ++tick;
-  };
-  for (int i = 0; i < kWarmUpTicks; ++i) {
-    pull();
-    w.tree.run_ticks(1);
+    ++tick_;
+    w_.tree.run_ticks(1);
+  }
+
+  void report(benchmark::State& state) const {
+    state.counters["bodies"] = w_.world.bodies_in_simulation();
+    state.counters["awake"] = w_.world.bodies_awake();
+    state.counters["hulls"] = static_cast<double>(hulls_);
+    state.counters["reported_contacts"] = static_cast<double>(touching_);
+  }
+
+ private:
+  SceneWorld w_;
+  bool awake_;
+  const char* error_ = nullptr;
+  std::vector<engine::RigidBody3D*> bodies_;
+  engine::RigidBody3D* steered_ = nullptr;
+  std::int64_t touching_ = 0;
+  std::size_t hulls_ = 0;
+  int tick_ = 0;
+};
+
+void run_scene_ticks(benchmark::State& state, const char* (*load)(SceneWorld&)) {
+  const bool fast = state.range(0) != 0;
+  const auto motion = static_cast<int>(state.range(1));
+  SceneRun run(fast, motion, load);
+  if (run.error()) {
+    state.SkipWithError(run.error());
+    return;
   }
   const AllocCounts before = alloc_counts();
   for (auto _ : state) {
-    pull();
-    w.tree.run_ticks(1);
+    run.tick();
   }
   const AllocCounts after = alloc_counts();
   report_allocations_per_tick(state, before, after);
+  run.report(state);
   const double ticks = static_cast<double>(state.iterations());
-  state.counters["bodies"] = w.world.bodies_in_simulation();
-  state.counters["awake"] = w.world.bodies_awake();
-  state.counters["hulls"] = static_cast<double>(hulls);
-  state.counters["reported_contacts"] = static_cast<double>(touching);
   state.counters["ticks_per_second"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
   state.counters["x_real_time"] = benchmark::Counter(ticks / 60.0, benchmark::Counter::kIsRate);
-  const char* motion = awake ? ", awake" : steered ? ", one steered" : ", resting";
-  state.SetLabel(std::string(state.range(0) != 0 ? "fast" : "general") + motion);
+  const char* label = motion == 1 ? ", awake" : motion == 2 ? ", one steered" : ", resting";
+  state.SetLabel(std::string(fast ? "fast" : "general") + label);
+}
+
+// The thread's own CPU time in microseconds.
+double thread_cpu_us() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// The same scene ticked the general way and the fast way side by side, in
+// turns of kTurnTicks ticks each, so that both see the same machine: on a
+// shared machine a run's speed drifts over seconds, which makes two runs
+// taken one after the other compare badly. Both play the same ticks from the
+// same start. Reports each path's CPU time per tick and the speed-up.
+constexpr int kTurnTicks = 30;
+
+void run_side_by_side(benchmark::State& state, const char* (*load)(SceneWorld&)) {
+  const auto motion = static_cast<int>(state.range(0));
+  SceneRun general(false, motion, load);
+  SceneRun fast(true, motion, load);
+  if (general.error() || fast.error()) {
+    state.SkipWithError(general.error() ? general.error() : fast.error());
+    return;
+  }
+  double general_us = 0;
+  double fast_us = 0;
+  for (auto _ : state) {
+    const double t0 = thread_cpu_us();
+    for (int i = 0; i < kTurnTicks; ++i) {
+      general.tick();
+    }
+    const double t1 = thread_cpu_us();
+    for (int i = 0; i < kTurnTicks; ++i) {
+      fast.tick();
+    }
+    const double t2 = thread_cpu_us();
+    general_us += t1 - t0;
+    fast_us += t2 - t1;
+  }
+  const double ticks = static_cast<double>(state.iterations()) * kTurnTicks;
+  state.counters["general_us"] = general_us / ticks;
+  state.counters["fast_us"] = fast_us / ticks;
+  state.counters["speedup"] = fast_us > 0 ? general_us / fast_us : 0.0;
+  state.SetLabel(motion == 1 ? "awake" : "one steered");
 }
 
 void BM_PhysicsTickWorldScene(benchmark::State& state) {
@@ -434,6 +507,25 @@ BENCHMARK(BM_PhysicsTickSuperPuzzle)
     ->ArgNames({"fast", "awake"})
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsTickSideBySideWorldScene(benchmark::State& state) {
+  run_side_by_side(state, load_world_scene);
+}
+BENCHMARK(BM_PhysicsTickSideBySideWorldScene)
+    ->ArgName("awake")
+    ->Arg(1)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PhysicsTickSideBySideSuperPuzzle(benchmark::State& state) {
+  run_side_by_side(state, load_super_puzzle);
+}
+BENCHMARK(BM_PhysicsTickSideBySideSuperPuzzle)
+    ->ArgName("awake")
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace drift_bench
