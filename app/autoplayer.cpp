@@ -222,6 +222,10 @@ constexpr std::uint64_t kClickGap = kHz * 7 / 10;
 constexpr double kClickableCos = 0.6;
 // Double clicks tried at different spots of a piece before it is left for later.
 constexpr int kClickTries = 5;
+// A piece lying over the one to click is pushed off it for this many frames, at most this many
+// times for each piece it hides.
+constexpr int kUncoverFrames = 90;
+constexpr int kMaxUncovers = 3;
 constexpr double kScreenMargin = 40.0;
 // A drag: pixels per frame and frames; it ends early once the piece faces the camera this well.
 constexpr double kDragStep = 14.0;
@@ -632,7 +636,7 @@ void Autoplayer::play(engine::SceneTree& tree, Universe& world) {
     PieceRecord& record = records_[piece_];
     if (phase_ == Phase::Drag || phase_ == Phase::Click || phase_ == Phase::Confirm)
       ++record.select_ticks;
-    else if (phase_ == Phase::Wiggle)
+    else if (phase_ == Phase::Wiggle || phase_ == Phase::Uncover)
       ++record.stuck_ticks;
   }
   switch (phase_) {
@@ -653,6 +657,9 @@ void Autoplayer::play(engine::SceneTree& tree, Universe& world) {
       return;
     case Phase::Wiggle:
       wiggle(tree, world);
+      return;
+    case Phase::Uncover:
+      uncover(tree, world);
       return;
   }
 }
@@ -882,6 +889,19 @@ void Autoplayer::confirm(engine::SceneTree& tree, Universe& world) {
     start_steering();
     return;
   }
+  // Another open piece took the click, lying over this one: push it off first.
+  PieceRecord& record = records_[piece_];
+  if (piece && world.selectedContinent && record.uncovers < kMaxUncovers) {
+    const Continent* over = world.piece(*world.selectedContinent);
+    if (over && is_open_piece(world, *over) &&
+        autoplay::overlaps(footprint_of(*over), footprint_of(*piece), kOverlapShare)) {
+      ++record.uncovers;
+      covering_ = over->name();
+      phase_ = Phase::Uncover;
+      phase_frames_ = 0;
+      return;
+    }
+  }
   // Something else took the click (a piece in front, the globe): look again, later another piece.
   if (++click_misses_ >= kClickTries) {
     leave_piece(tree, "could not be selected by double click");
@@ -1073,6 +1093,33 @@ void Autoplayer::wiggle(engine::SceneTree& tree, Universe& world) {
   hold(tree, key, turn);
   if (phase_frames_ >= kWiggleFrames)
     start_steering();
+}
+
+void Autoplayer::uncover(engine::SceneTree& tree, Universe& world) {
+  Continent* piece = current(world);
+  const Continent* over = world.piece(covering_);
+  const engine::Camera3D* camera = engine::Camera3D::current(&tree);
+  if (!piece || !over || !camera || world.selectedContinent != covering_ || !is_open_piece(world, *over) ||
+      phase_frames_ >= kUncoverFrames) {
+    // Pushed off (or it went its own way): the piece is clicked afresh.
+    hold(tree, MoveKey::None, Turn::None);
+    click_misses_ = 0;
+    phase_ = Phase::Choose;
+    phase_frames_ = 0;
+    return;
+  }
+  // Straight away from the hidden piece, as seen on screen.
+  const engine::Vec3 from = piece->global_position();
+  const engine::Vec3 here = over->global_position();
+  const autoplay::Arc away = autoplay::arc_between(from, here);
+  MoveKey key = MoveKey::None;
+  if (away.length > 0.0) {
+    const auto a = on_screen(*camera, here);
+    const auto b = on_screen(*camera, here + away.direction * 0.5);
+    if (a && b)
+      key = autoplay::key_for_screen_direction(b->x - a->x, b->y - a->y, frame_);
+  }
+  hold(tree, key, Turn::None);
 }
 
 void Autoplayer::start_steering() {

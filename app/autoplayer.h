@@ -16,6 +16,8 @@
 // error of its converted position. Pieces whose
 // home no other open piece lies on go first; one stuck near a home another
 // piece lies on is let go for a while rather than ridden onto that piece.
+// A double click that selects another open piece lying over the one meant
+// (a big fragment ridden over an island) pushes that piece off it first.
 // A piece that makes no progress is pushed off to one side, the other and
 // back the way it came, turning toward its heading, then left for later; once
 // only pieces left after several tries remain, each gets one more try in turn,
@@ -166,7 +168,7 @@ class Autoplayer {
   static constexpr std::uint64_t kLingerTicks = 100;
 
  private:
-  enum class Phase { Choose, Drag, Click, Confirm, Steer, Wiggle };
+  enum class Phase { Choose, Drag, Click, Confirm, Steer, Wiggle, Uncover };
 
   struct PieceRecord {
     int tries = 0;                 // times it was taken up and left unplaced
@@ -178,7 +180,8 @@ class Autoplayer {
     std::uint64_t steer_ticks = 0;
     std::uint64_t turn_ticks = 0;
     std::uint64_t stuck_ticks = 0;
-    int yields = 0;  // times it was let go because another open piece lay on its home
+    int yields = 0;    // times it was let go because another open piece lay on its home
+    int uncovers = 0;  // times a piece lying over it was pushed off so that it could be clicked
   };
 
   void play(engine::SceneTree& tree, Universe& world);
@@ -188,6 +191,10 @@ class Autoplayer {
   void confirm(engine::SceneTree& tree, Universe& world);
   void steer(engine::SceneTree& tree, Universe& world);
   void wiggle(engine::SceneTree& tree, Universe& world);
+  // The click meant for the piece selected another open piece lying over it: that one is
+  // pushed off it for a while (as a player clears what hides a piece), then the piece is
+  // clicked again.
+  void uncover(engine::SceneTree& tree, Universe& world);
   // To steering, with its progress measured afresh from here.
   void start_steering();
   // Lets the piece go for a while, not counted as a try, when another open piece lies on its
@@ -245,6 +252,7 @@ class Autoplayer {
   std::vector<Continent*> open_;
   std::vector<std::vector<int>> lying_on_;
   int phase_frames_ = 0;
+  std::string covering_;          // while uncovering, the piece being pushed off the current one
   std::uint64_t last_press_ = 0;  // tick of the latest select press, to keep clicks apart
   autoplay::MoveKey held_key_ = autoplay::MoveKey::None;
   int frame_ = 0;  // frames played, for the keys' turn-taking
