@@ -70,6 +70,13 @@ TEST_F(SoundRecording, TheClickAndAShockwaveSoundWhereTheyHappenAndNothingElseDo
   ScriptPlayer player(std::move(*script), false);
   SoundPlayer* sounds = tree_.root()->get_node_as<SoundPlayer>("SoundPlayer");
   std::optional<double> click_at, shockwave_at;
+  // When a level's shockwave was first heard playing, and when the last of them had ended: on a
+  // loaded machine the level's first snap may come a little after its start.
+  std::optional<double> shockwave_heard, shockwave_over;
+  const auto shockwave_playing = [&] {
+    return sounds->is_playing("shockwave_1") || sounds->is_playing("shockwave_2") ||
+           sounds->is_playing("shockwave_3");
+  };
   constexpr int kFrames = 390;
   for (int frame = 0; frame < kFrames; ++frame) {
     // Frames keep to the wall clock, as a window's loop does, so the mix's times are the game's.
@@ -89,12 +96,23 @@ TEST_F(SoundRecording, TheClickAndAShockwaveSoundWhereTheyHappenAndNothingElseDo
     tree_.frame(engine::SceneTree::kPhysicsDelta);
     if (!click_at && sounds->is_playing("mouse_click"))
       click_at = since_start();
+    if (frame < 300) {
+      if (shockwave_playing()) {
+        if (!shockwave_heard)
+          shockwave_heard = since_start();
+        shockwave_over.reset();
+      } else if (shockwave_heard && !shockwave_over) {
+        shockwave_over = since_start();
+      }
+    }
   }
   EXPECT_TRUE(sounds->is_playing("shockwave_3")) << "played, only muted";
   const double end = since_start();
   audio.close();
   ASSERT_TRUE(click_at.has_value()) << "the quit button did not click";
   ASSERT_TRUE(shockwave_at.has_value());
+  ASSERT_TRUE(shockwave_heard.has_value()) << "the level's snaps played no shockwave";
+  ASSERT_TRUE(shockwave_over.has_value()) << "the level's shockwave was still playing at 5 s";
   EXPECT_FALSE(lines_with("playing sound shockwave_").empty());
 
   auto mix = engine::load_audio_stream(mix_file_);
@@ -107,18 +125,20 @@ TEST_F(SoundRecording, TheClickAndAShockwaveSoundWhereTheyHappenAndNothingElseDo
   for (double t = 0; t < recorded; t += 0.1)
     profile += std::to_string(peak(**mix, t, t + 0.1)) + (t + 0.1 < recorded ? " " : "");
   SCOPED_TRACE("click at " + std::to_string(*click_at) + " s, level at " + std::to_string(*shockwave_at) +
-               " s; peaks by 0.1 s: " + profile);
+               " s, shockwave from " + std::to_string(*shockwave_heard) + " to " +
+               std::to_string(*shockwave_over) + " s; peaks by 0.1 s: " + profile);
 
-  // Sound: the 40 ms click, found within a frame and the mixer's period; a shockwave (1.8 to 2.4 s).
+  // Sound: the 40 ms click, found within a frame and the mixer's period; a shockwave (1.8 to 2.4 s)
+  // from when it was heard playing.
   constexpr int kHeard = 300;
   constexpr int kSilent = 0;  // undithered: nothing playing writes zeros
   EXPECT_GT(peak(**mix, *click_at - 0.1, *click_at + 0.1), kHeard);
-  EXPECT_GT(peak(**mix, *shockwave_at, *shockwave_at + 1.5), kHeard);
+  EXPECT_GT(peak(**mix, *shockwave_heard, *shockwave_heard + 1.5), kHeard);
   // Silence before the click, between the click and the level, and once the shockwave is over
   // (a shockwave played with the volume setting at zero included).
   EXPECT_LE(peak(**mix, 0.0, *click_at - 0.15), kSilent);
   EXPECT_LE(peak(**mix, *click_at + 0.2, *shockwave_at - 0.05), kSilent);
-  EXPECT_LE(peak(**mix, *shockwave_at + 2.6, recorded), kSilent);
+  EXPECT_LE(peak(**mix, *shockwave_over + 0.3, recorded), kSilent);
 }
 
 }  // namespace
