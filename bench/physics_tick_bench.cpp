@@ -363,9 +363,7 @@ class SceneRun {
       body->set_max_contacts_reported(kMaxContacts);
       body->body_shape_entered.connect([this](std::uint64_t, engine::Node*, int, int) { ++touching_; });
       body->body_shape_exited.connect([this](std::uint64_t, engine::Node*, int, int) { --touching_; });
-      for (engine::Node* child : body->children()) {
-        hulls_ += dynamic_cast<engine::CollisionShape3D*>(child) != nullptr;
-      }
+      hulls_ += body->collision_shapes().size();
     }
     // The one a player steers: the piece of the most hulls, which has the most neighbours to push.
     if (motion == 2) {

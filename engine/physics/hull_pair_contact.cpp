@@ -54,7 +54,9 @@ class HullPairAlgorithm final : public btConvexConvexAlgorithm {
       : btConvexConvexAlgorithm(info.m_manifold, info, body0, body1, general.m_pdSolver,
                                 general.m_numPerturbationIterations,
                                 general.m_minimumPointsPerturbationThreshold),
-        own_manifold_(info.m_manifold == nullptr) {}
+        own_manifold_(info.m_manifold == nullptr),
+        warm_ready_(gap_ready(*hull_faces(*body0->getCollisionShape())) &&
+                    gap_ready(*hull_faces(*body1->getCollisionShape()))) {}
 
   void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                         const btDispatcherInfo& info, btManifoldResult* out) override {
@@ -62,7 +64,7 @@ class HullPairAlgorithm final : public btConvexConvexAlgorithm {
     const bool touching = manifold && manifold->getNumContacts() > 0;
     if (!touching && kept_apart(body0, body1, out))
       return;
-    if (!(manifold && own_manifold_ && warm_contact(body0, body1, out)))
+    if (!(manifold && own_manifold_ && warm_ready_ && warm_contact(body0, body1, out)))
       btConvexConvexAlgorithm::processCollision(body0, body1, info, out);
     manifold = getManifold();
     if (!(manifold && manifold->getNumContacts() > 0)) {
@@ -114,15 +116,14 @@ class HullPairAlgorithm final : public btConvexConvexAlgorithm {
 
   // The point Bullet's convex algorithm adds, found by the warm search
   // (hull_gap.h), and the manifold refreshed as it refreshes it; false when
-  // the cores meet and the pair needs Bullet's penetration search. Only for
+  // the cores meet and the pair needs Bullet's penetration search. For hulls
+  // the search can climb (warm_ready_). Only for
   // a pair whose manifold is already made, so that manifolds are made in
   // Bullet's order.
   bool warm_contact(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                     btManifoldResult* out) {
     const HullFaces& a = *hull_faces(*body0->getCollisionShape());
     const HullFaces& b = *hull_faces(*body1->getCollisionShape());
-    if (!gap_ready(a) || !gap_ready(b))
-      return false;
     auto* manifold = const_cast<btPersistentManifold*>(getManifold());
     const btScalar margin_a = body0->getCollisionShape()->getMargin();
     const btScalar margin_b = body1->getCollisionShape()->getMargin();
@@ -172,6 +173,7 @@ class HullPairAlgorithm final : public btConvexConvexAlgorithm {
   int face_ = -1;  // the face that kept them apart last, or -1
   int pause_ = 0;  // ticks until the next search
   bool own_manifold_;
+  bool warm_ready_;   // both hulls carry the edges the warm search climbs (a pair's hulls never change)
   GapMemory memory_;  // where the warm search ended last
 };
 
